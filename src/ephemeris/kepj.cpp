@@ -1,0 +1,3 @@
+// STUB
+#include "ephemeris/kepj.h"
+int kepler0(double, struct orbit *, double[], double[]) { return 0; }

@@ -1,0 +1,13 @@
+// Lunar orientation angles from a binary PCK file.
+#ifndef ORL_EPHEMERIS_LUNPCK_H
+#define ORL_EPHEMERIS_LUNPCK_H
+
+// File name: ninth line of the configuration, else the default below.
+extern char lpfile[128];
+constexpr const char *LPFILE_DEFAULT = "moon_pa_de430_1550_2650.bpc";
+
+// phi, theta, psi (radians) and their rates (radians per day) at the
+// Julian date J (TDB); negative on failure.
+int lunpck(double J, double p[], double v[]);
+
+#endif

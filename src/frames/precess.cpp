@@ -1,0 +1,3 @@
+// STUB
+#include "frames/precess.h"
+int precess(double[], double, int) { return 0; }

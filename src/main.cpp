@@ -1,0 +1,3 @@
+#include "console/orl200.h"
+
+int main() { return orlmain(); }

@@ -1,0 +1,3 @@
+// STUB
+#include "reduction/annuab.h"
+int annuab(double[]) { return 0; }

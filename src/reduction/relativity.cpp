@@ -1,0 +1,3 @@
+// STUB
+#include "reduction/relativity.h"
+int relativity(double[], double[], double[]) { return 0; }

@@ -1,0 +1,3 @@
+// STUB
+#include "reduction/sun.h"
+int dosun(void) { return 0; }

@@ -1,0 +1,3 @@
+// STUB
+#include "topocentric/diurab.h"
+int diurab(double, double *, double *) { return 0; }

@@ -1,0 +1,3 @@
+// STUB
+#include "topocentric/refrac.h"
+double refrac(double) { return 0; }

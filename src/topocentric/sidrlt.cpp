@@ -1,0 +1,3 @@
+// STUB
+#include "topocentric/sidrlt.h"
+double sidrlt(double, double) { return 0; }

@@ -1,0 +1,101 @@
+#include "support/harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fcntl.h>
+#include <signal.h>
+
+std::string test_bsp() { return ORL_TEST_BSP; }
+std::string shared_dir() { return ORL_SHARED_DIR; }
+std::string source_dir() { return ORL_SOURCE_DIR; }
+
+std::string default_ini(double tlong, double glat, double height, int jdflag,
+                        double dtgiven) {
+    char buf[512];
+    snprintf(buf, sizeof buf,
+             "%.6f\n%.6f\n%.3f\n20.0\n1013.0\n%d\n%.3f\nde430.bsp\n", tlong,
+             glat, height, jdflag, dtgiven);
+    return buf;
+}
+
+static void write_file(const std::string &path, const std::string &text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+static std::string read_file(const std::string &path, bool *exists) {
+    std::ifstream f(path, std::ios::binary);
+    if (exists) *exists = bool(f);
+    if (!f) return "";
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+RunResult run_orl430(const RunSetup &setup) {
+    RunResult r;
+    char tmpl[] = "/tmp/orl430-test-XXXXXX";
+    const char *d = mkdtemp(tmpl);
+    if (!d) return r;
+    r.dir = d;
+    if (setup.has_ini) write_file(r.dir + "/orl430_bsp.ini", setup.ini);
+    for (auto &f : setup.files) write_file(r.dir + "/" + f.first, f.second);
+    bool have_bsp = false;
+    for (auto &l : setup.links) {
+        if (l.first == "de430.bsp") have_bsp = true;
+        if (symlink(l.second.c_str(), (r.dir + "/" + l.first).c_str()) != 0)
+            perror("symlink");
+    }
+    if (!have_bsp)
+        if (symlink(test_bsp().c_str(), (r.dir + "/de430.bsp").c_str()) != 0)
+            perror("symlink");
+    write_file(r.dir + "/.stdin", setup.input);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(r.dir.c_str()) != 0) _exit(127);
+        int in = open(".stdin", O_RDONLY);
+        int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        alarm(setup.timeout_s);
+        execl(ORL_EXE, "orl430", (char *)nullptr);
+        _exit(127);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = read_file(r.dir + "/.stdout", nullptr);
+    r.ans = read_file(r.dir + "/eph.ans", &r.ans_exists);
+    return r;
+}
+
+std::vector<std::vector<double>> parse_ans(const std::string &ans) {
+    std::vector<std::vector<double>> rows;
+    std::istringstream in(ans);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::vector<double> row;
+        double x;
+        while (ls >> x) row.push_back(x);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int count_of(const std::string &hay, const std::string &needle) {
+    if (needle.empty()) return 0;
+    int n = 0;
+    for (size_t p = hay.find(needle); p != std::string::npos;
+         p = hay.find(needle, p + needle.size()))
+        ++n;
+    return n;
+}

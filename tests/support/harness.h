@@ -1,0 +1,49 @@
+// Runs the built orl430 in a fresh temporary directory with a scripted
+// standard input and collects what it printed and wrote.
+#ifndef ORL_TESTS_HARNESS_H
+#define ORL_TESTS_HARNESS_H
+#include <string>
+#include <vector>
+#include <utility>
+
+struct RunResult {
+    std::string out;     // standard output
+    std::string ans;     // contents of eph.ans ("" when absent)
+    bool ans_exists = false;
+    int status = -1;     // exit status, or -1 when killed / timed out
+    std::string dir;     // the working directory (kept until the next run)
+};
+
+struct RunSetup {
+    // Contents of orl430_bsp.ini; no file when has_ini is false.
+    bool has_ini = true;
+    std::string ini;
+    std::string input;   // standard input
+    // Extra files: (name in the working directory, contents).
+    std::vector<std::pair<std::string, std::string>> files;
+    // Symbolic links: (name in the working directory, target path).
+    std::vector<std::pair<std::string, std::string>> links;
+    int timeout_s = 120;
+};
+
+// A configuration with the test ephemeris linked as "de430.bsp".
+std::string default_ini(double tlong = -71.13, double glat = 42.17,
+                        double height = 0.0, int jdflag = 0,
+                        double dtgiven = 0.0);
+
+// Runs the program; the test ephemeris is linked into the directory as
+// "de430.bsp" unless setup.links already names that file.
+RunResult run_orl430(const RunSetup &setup);
+
+// Splits eph.ans into records of numbers.
+std::vector<std::vector<double>> parse_ans(const std::string &ans);
+
+// Number of non-overlapping occurrences of needle in hay.
+int count_of(const std::string &hay, const std::string &needle);
+
+// Path of the unpacked test ephemeris and of the shared data directory.
+std::string test_bsp();
+std::string shared_dir();
+std::string source_dir();
+
+#endif
