@@ -1,4 +1,33 @@
-// STUB
+// Distances and cosines of the triangle Sun, Earth, body.
 #include "reduction/angles.h"
+
+#include <cmath>
+
 double SE, SO, EO, pq, ep, qe;
-int angles(double[], double[], double[]) { return 0; }
+
+// p: Earth to body, q: Sun to body, e: Sun to Earth, all in one frame.
+int angles(double p[], double q[], double e[]) {
+    long double eo = 0.0L, se = 0.0L, so = 0.0L;
+    long double lpq = 0.0L, lep = 0.0L, lqe = 0.0L;
+    for (int i = 0; i < 3; i++) {
+        eo += (long double)p[i] * p[i];
+        se += (long double)e[i] * e[i];
+        so += (long double)q[i] * q[i];
+        lpq += (long double)p[i] * q[i];
+        lep += (long double)e[i] * p[i];
+        lqe += (long double)q[i] * e[i];
+    }
+    EO = std::sqrt((double)eo);
+    SE = std::sqrt((double)se);
+    SO = std::sqrt((double)so);
+    pq = (double)lpq;
+    ep = (double)lep;
+    qe = (double)lqe;
+    // A body at the Sun leaves its two cosines as plain dot products.
+    if (SO > 1.0e-12) {
+        pq /= EO * SO;
+        qe /= SO * SE;
+    }
+    ep /= SE * EO;
+    return 0;
+}

@@ -8,6 +8,12 @@ extern double obpolar[3];  // body's polar coordinates from kepler (Moon: see mo
 extern double rearth[3];   // Earth's heliocentric position at TDT
 extern double eapolar[3];  // the same in polar form
 
+// Places of the latest reduction by doplanet or dosun, whether or not
+// printing was on, as (right ascension, declination, distance):
+extern double astrompol[3];  // astrometric, J2000 (the Sun: light time only)
+extern double appj2000[3];   // after deflection and aberration, still J2000
+extern double apparent[3];   // apparent, true equator and equinox of date
+
 int doplanet(void);
 int reduce(struct orbit *elemnt, double q[], double e[]);
 
