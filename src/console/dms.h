@@ -12,7 +12,21 @@ extern long cyear;
 extern const char *const months[12];
 extern const char *const days[7];
 
+// Prints "msg (current value) ? " and reads one line (at most 39
+// characters; the rest of a longer line answers the next prompt).  An
+// answer that reads as a value of the format replaces *num; an empty or
+// unreadable answer, a non-finite double or a number that does not fit the
+// variable leaves it.  A "%s" target must hold at least 40 bytes.
+// Returns 0 when a line was read, -1 at end of input (or a read error).
+//
+// End of input: after getnum has returned -1, input_ended() is non-zero;
+// callers should then stop asking and call endofinput(), which closes the
+// answer file and ends the program with status 0.  A further call of getnum
+// after the end of input does exactly that itself, so no prompt loop can
+// spin at end of input.
 int getnum(const char *msg, void *num, const char *format);
+int input_ended(void);
+[[noreturn]] void endofinput(void);
 double gethms(void);
 double zgetdate(void);
 
