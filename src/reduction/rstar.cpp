@@ -1,5 +1,161 @@
-// STUB
+// Apparent place of a catalogue star: space motion, parallax, light
+// deflection, annual aberration, precession and nutation.
 #include "reduction/rstar.h"
-int dostar(void) { return 0; }
-int rstar(struct star *) { return 0; }
-int fk4fk5(double[], double[], struct star *) { return 0; }
+
+#include <cmath>
+#include <cstdio>
+
+#include "console/dms.h"
+#include "console/kfiles.h"
+#include "frames/epsiln.h"
+#include "frames/nutate.h"
+#include "frames/precess.h"
+#include "reduction/angles.h"
+#include "reduction/annuab.h"
+#include "reduction/lightt.h"
+#include "reduction/relativity.h"
+#include "reduction/rplanet.h"
+#include "time/deltat.h"
+#include "topocentric/altaz.h"
+
+// One km/s in AU per Julian century.
+static const double KMS_AUCY = 21.094952663;
+
+// E-terms of aberration (radians) and their rate (arcseconds per century).
+static const double A[3] = {-1.62557e-06, -3.1919e-07, -1.3843e-07};
+static const double Ad[3] = {0.001244, -0.001579, -0.00066};
+
+// FK4 B1950 to FK5 J2000: position (0-2) and velocity in arcseconds per
+// century (3-5).
+static const double Mat[6][6] = {
+    {0.9999256782, -0.0111820611, -0.0048579477, 2.42395018e-06,
+     -2.710663e-08, -1.177656e-08},
+    {0.011182061, 0.9999374784, -2.71765e-05, 2.710663e-08, 2.42397878e-06,
+     -6.587e-11},
+    {0.0048579479, -2.71474e-05, 0.9999881997, 1.177656e-08, -6.582e-11,
+     2.42410173e-06},
+    {-0.000551, -0.238565, 0.435739, 0.99994704, -0.01118251, -0.00485767},
+    {0.238514, -0.002667, -0.008541, 0.01118251, 0.99995883, -2.718e-05},
+    {-0.435623, 0.012254, 0.002117, 0.00485767, -2.714e-05, 1.00000956}};
+
+int dostar(void)
+{
+    rstar((struct star *)elobject);
+    return 0;
+}
+
+int rstar(struct star *el)
+{
+    double p[3], m[3], q[3], e[3], u[3], polar[3];
+
+    for (;;) {
+        double c = std::cos(el->dec), s = std::sin(el->dec);
+        double ca = std::cos(el->ra), sa = std::sin(el->ra);
+        p[0] = ca * c;
+        p[1] = sa * c;
+        p[2] = s;
+        // Space motion per Julian century; the radial part scaled by the
+        // parallax.
+        double sv = KMS_AUCY * el->v * el->px;
+        m[0] = -el->mura * c * sa - el->mudec * s * ca + sv * p[0];
+        m[1] = el->mura * c * ca - el->mudec * s * sa + sv * p[1];
+        m[2] = el->mudec * c + sv * p[2];
+        if (el->epoch != B1950)
+            break;
+        // Converted once, in place: later reductions use the FK5 record.
+        fk4fk5(p, m, el);
+    }
+
+    for (int i = 0; i < 3; i++)
+        e[i] = rearth[i];
+    precess(e, el->epoch, -1);
+    double T = (TDT - el->epoch) / 36525.0;
+    for (int i = 0; i < 3; i++)
+        q[i] = p[i] + T * m[i] - el->px * e[i];
+    precess(q, el->epoch, 1);
+
+    for (int i = 0; i < 3; i++)
+        e[i] = rearth[i];
+    angles(q, q, e);
+    double r = EO;
+    for (int i = 0; i < 3; i++) {
+        q[i] /= r;
+        u[i] = q[i];
+    }
+
+    if (prtflg) {
+        printf("approx. visual magnitude %.1f\n", el->mag);
+        showrd("Astrometric J2000.0:", q, polar);
+        precess(u, B1950, -1);
+        showrd("Astrometric B1950.0:", u, polar);
+        for (int i = 0; i < 3; i++)
+            u[i] = q[i];
+        precess(u, TDT, -1);
+        showrd("Astrometric of date:", u, polar);
+    }
+
+    relativity(q, q, e);
+    annuab(q);
+    precess(q, TDT, -1);
+    epsiln(TDT);
+    nutate(TDT, q);
+
+    // The answer-file row of a star holds its apparent right ascension and
+    // declination, like those of the other objects.
+    if (prtflg)
+        ephprint = 1;
+    showrd("    Apparent:", q, polar);
+    ephprint = 0;
+
+    // A star does not move during the rise and set search.
+    dradt = 0.0;
+    ddecdt = 0.0;
+    polar[2] = 1.0e38;
+    altaz(polar, UT);
+    return 0;
+}
+
+int fk4fk5(double p[], double m[], struct star *el)
+{
+    printf("Converting to FK5 system\n");
+
+    for (int i = 0; i < 3; i++)
+        m[i] *= RTS;
+
+    // Remove the E-terms of aberration.
+    double a = 0.0, ad = 0.0;
+    for (int i = 0; i < 3; i++) {
+        a += A[i] * p[i];
+        ad += Ad[i] * p[i];
+    }
+    double R[6];
+    for (int i = 0; i < 3; i++) {
+        R[i] = p[i] - A[i] + a * p[i];
+        R[i + 3] = m[i] - Ad[i] + ad * p[i];
+    }
+
+    for (int k = 0; k < 6; k++) {
+        long double sum = 0.0L;
+        for (int j = 0; j < 6; j++)
+            sum += (long double)Mat[k][j] * R[j];
+        if (k < 3)
+            p[k] = (double)sum;
+        else
+            m[k - 3] = (double)sum;
+    }
+
+    double rho2 = p[0] * p[0] + p[1] * p[1];
+    double r2 = rho2 + p[2] * p[2];
+    double rho = std::sqrt(rho2), r = std::sqrt(r2);
+    el->ra = zatan2(p[0], p[1]);
+    el->dec = std::asin(p[2] / r);
+    el->mura = (p[0] * m[1] - p[1] * m[0]) / (RTS * rho2);
+    el->mudec = (rho2 * m[2] - (p[0] * m[0] + p[1] * m[1]) * p[2]) /
+                (RTS * r2 * rho);
+    if (el->px > 0.0)
+        el->v = (p[0] * m[0] + p[1] * m[1] + p[2] * m[2]) /
+                (KMS_AUCY * RTS * el->px * r);
+    el->px = el->px / r;
+    el->epoch = J2000;
+    return 0;
+}
