@@ -1,4 +1,26 @@
-// STUB
+// Mean obliquity of the ecliptic, cached by date.
 #include "frames/epsiln.h"
+
+#include <cmath>
+
+#include "console/orl200.h"
+
 double eps, coseps, sineps, jdeps = -1.0;
-int epsiln(double) { return 0; }
+
+// Arcseconds, highest power of T (Julian millennia from J2000) first.
+static const double epscof[11] = {
+    2.45e-10,  5.79e-9,  2.787e-7,   7.12e-7,    -3.905e-5, -0.0024967,
+    -0.005138, 1.9989,   -0.0152,    -468.0927,  84381.412,
+};
+
+int epsiln(double J) {
+    if (J == jdeps) return 0;
+    const double T = (J - 2451545.0) / 365250.0;
+    double w = epscof[0];
+    for (int k = 1; k < 11; k++) w = w * T + epscof[k];
+    eps = w * STR;
+    coseps = std::cos(eps);
+    sineps = std::sin(eps);
+    jdeps = J;
+    return 0;
+}

@@ -1,7 +1,220 @@
-// STUB
+// Nutation in longitude and obliquity, IAU 1980 theory, and its rotation.
 #include "frames/nutate.h"
+
+#include <cmath>
+
+#include "console/dms.h"
+#include "console/orl200.h"
+#include "frames/epsiln.h"
+
 double nutl, nuto, jdnut = -1.0;
 double ss[5][8], cc[5][8];
-int sscc(int, double, int) { return 0; }
-int nutlo(double) { return 0; }
-int nutate(double, double[]) { return 0; }
+
+// The 105 terms after the leading Omega term: multipliers of l, l', F, D,
+// Omega; sine coefficient of delta psi (0.0001") and its rate (0.0001" per
+// 10 Julian centuries); cosine coefficient of delta epsilon and its rate.
+static const short nt[105][9] = {
+    {0, 0, 0, 0, 2, 2062, 2, -895, 5},
+    {-2, 0, 2, 0, 1, 46, 0, -24, 0},
+    {2, 0, -2, 0, 0, 11, 0, 0, 0},
+    {-2, 0, 2, 0, 2, -3, 0, 1, 0},
+    {1, -1, 0, -1, 0, -3, 0, 0, 0},
+    {0, -2, 2, -2, 1, -2, 0, 1, 0},
+    {2, 0, -2, 0, 1, 1, 0, 0, 0},
+    {0, 0, 2, -2, 2, -13187, -16, 5736, -31},
+    {0, 1, 0, 0, 0, 1426, -34, 54, -1},
+    {0, 1, 2, -2, 2, -517, 12, 224, -6},
+    {0, -1, 2, -2, 2, 217, -5, -95, 3},
+    {0, 0, 2, -2, 1, 129, 1, -70, 0},
+    {2, 0, 0, -2, 0, 48, 0, 1, 0},
+    {0, 0, 2, -2, 0, -22, 0, 0, 0},
+    {0, 2, 0, 0, 0, 17, -1, 0, 0},
+    {0, 1, 0, 0, 1, -15, 0, 9, 0},
+    {0, 2, 2, -2, 2, -16, 1, 7, 0},
+    {0, -1, 0, 0, 1, -12, 0, 6, 0},
+    {-2, 0, 0, 2, 1, -6, 0, 3, 0},
+    {0, -1, 2, -2, 1, -5, 0, 3, 0},
+    {2, 0, 0, -2, 1, 4, 0, -2, 0},
+    {0, 1, 2, -2, 1, 4, 0, -2, 0},
+    {1, 0, 0, -1, 0, -4, 0, 0, 0},
+    {2, 1, 0, -2, 0, 1, 0, 0, 0},
+    {0, 0, -2, 2, 1, 1, 0, 0, 0},
+    {0, 1, -2, 2, 0, -1, 0, 0, 0},
+    {0, 1, 0, 0, 2, 1, 0, 0, 0},
+    {-1, 0, 0, 1, 1, 1, 0, 0, 0},
+    {0, 1, 2, -2, 0, -1, 0, 0, 0},
+    {0, 0, 2, 0, 2, -2274, -2, 977, -5},
+    {1, 0, 0, 0, 0, 712, 1, -7, 0},
+    {0, 0, 2, 0, 1, -386, -4, 200, 0},
+    {1, 0, 2, 0, 2, -301, 0, 129, -1},
+    {1, 0, 0, -2, 0, -158, 0, -1, 0},
+    {-1, 0, 2, 0, 2, 123, 0, -53, 0},
+    {0, 0, 0, 2, 0, 63, 0, -2, 0},
+    {1, 0, 0, 0, 1, 63, 1, -33, 0},
+    {-1, 0, 0, 0, 1, -58, -1, 32, 0},
+    {-1, 0, 2, 2, 2, -59, 0, 26, 0},
+    {1, 0, 2, 0, 1, -51, 0, 27, 0},
+    {0, 0, 2, 2, 2, -38, 0, 16, 0},
+    {2, 0, 0, 0, 0, 29, 0, -1, 0},
+    {1, 0, 2, -2, 2, 29, 0, -12, 0},
+    {2, 0, 2, 0, 2, -31, 0, 13, 0},
+    {0, 0, 2, 0, 0, 26, 0, -1, 0},
+    {-1, 0, 2, 0, 1, 21, 0, -10, 0},
+    {-1, 0, 0, 2, 1, 16, 0, -8, 0},
+    {1, 0, 0, -2, 1, -13, 0, 7, 0},
+    {-1, 0, 2, 2, 1, -10, 0, 5, 0},
+    {1, 1, 0, -2, 0, -7, 0, 0, 0},
+    {0, 1, 2, 0, 2, 7, 0, -3, 0},
+    {0, -1, 2, 0, 2, -7, 0, 3, 0},
+    {1, 0, 2, 2, 2, -8, 0, 3, 0},
+    {1, 0, 0, 2, 0, 6, 0, 0, 0},
+    {2, 0, 2, -2, 2, 6, 0, -3, 0},
+    {0, 0, 0, 2, 1, -6, 0, 3, 0},
+    {0, 0, 2, 2, 1, -7, 0, 3, 0},
+    {1, 0, 2, -2, 1, 6, 0, -3, 0},
+    {0, 0, 0, -2, 1, -5, 0, 3, 0},
+    {1, -1, 0, 0, 0, 5, 0, 0, 0},
+    {2, 0, 2, 0, 1, -5, 0, 3, 0},
+    {0, 1, 0, -2, 0, -4, 0, 0, 0},
+    {1, 0, -2, 0, 0, 4, 0, 0, 0},
+    {0, 0, 0, 1, 0, -4, 0, 0, 0},
+    {1, 1, 0, 0, 0, -3, 0, 0, 0},
+    {1, 0, 2, 0, 0, 3, 0, 0, 0},
+    {1, -1, 2, 0, 2, -3, 0, 1, 0},
+    {-1, -1, 2, 2, 2, -3, 0, 1, 0},
+    {-2, 0, 0, 0, 1, -2, 0, 1, 0},
+    {3, 0, 2, 0, 2, -3, 0, 1, 0},
+    {0, -1, 2, 2, 2, -3, 0, 1, 0},
+    {1, 1, 2, 0, 2, 2, 0, -1, 0},
+    {-1, 0, 2, -2, 1, -2, 0, 1, 0},
+    {2, 0, 0, 0, 1, 2, 0, -1, 0},
+    {1, 0, 0, 0, 2, -2, 0, 1, 0},
+    {3, 0, 0, 0, 0, 2, 0, 0, 0},
+    {0, 0, 2, 1, 2, 2, 0, -1, 0},
+    {-1, 0, 0, 0, 2, 1, 0, -1, 0},
+    {1, 0, 0, -4, 0, -1, 0, 0, 0},
+    {-2, 0, 2, 2, 2, 1, 0, -1, 0},
+    {-1, 0, 2, 4, 2, -2, 0, 1, 0},
+    {2, 0, 0, -4, 0, -1, 0, 0, 0},
+    {1, 1, 2, -2, 2, 1, 0, -1, 0},
+    {1, 0, 2, 2, 1, -1, 0, 1, 0},
+    {-2, 0, 2, 4, 2, -1, 0, 1, 0},
+    {-1, 0, 4, 0, 2, 1, 0, 0, 0},
+    {1, -1, 0, -2, 0, 1, 0, 0, 0},
+    {2, 0, 2, -2, 1, 1, 0, -1, 0},
+    {2, 0, 2, 2, 2, -1, 0, 0, 0},
+    {1, 0, 0, 2, 1, -1, 0, 0, 0},
+    {0, 0, 4, -2, 2, 1, 0, 0, 0},
+    {3, 0, 2, -2, 2, 1, 0, 0, 0},
+    {1, 0, 2, -2, 0, -1, 0, 0, 0},
+    {0, 1, 2, 0, 1, 1, 0, 0, 0},
+    {-1, -1, 0, 2, 1, 1, 0, 0, 0},
+    {0, 0, -2, 0, 1, -1, 0, 0, 0},
+    {0, 0, 2, -1, 2, -1, 0, 0, 0},
+    {0, 1, 0, 2, 0, -1, 0, 0, 0},
+    {1, 0, -2, -2, 0, -1, 0, 0, 0},
+    {0, -1, 2, 0, 1, -1, 0, 0, 0},
+    {1, 1, 0, -2, 1, -1, 0, 0, 0},
+    {1, 0, -2, 2, 0, -1, 0, 0, 0},
+    {2, 0, 0, 2, 0, 1, 0, 0, 0},
+    {0, 0, 2, 4, 2, -1, 0, 0, 0},
+    {0, 1, 0, 1, 0, 1, 0, 0, 0},
+};
+
+int sscc(int k, double arg, int n) {
+    const double su = std::sin(arg), cu = std::cos(arg);
+    ss[k][0] = su;
+    cc[k][0] = cu;
+    double sv = 2.0 * su * cu, cv = cu * cu - su * su;
+    ss[k][1] = sv;
+    cc[k][1] = cv;
+    for (int i = 2; i < n; i++) {
+        const double s = su * cv + cu * sv;
+        cv = cu * cv - su * sv;
+        sv = s;
+        ss[k][i] = sv;
+        cc[k][i] = cv;
+    }
+    return 0;
+}
+
+// Fundamental argument in radians: the linear part (arcseconds) reduced
+// by whole turns, then the higher powers added.
+static double fundarg(double l0, double l1, double higher, double T) {
+    double x = l0 + l1 * T;
+    x -= 1296000.0 * std::floor(x / 1296000.0);
+    return (x + higher) * STR;
+}
+
+int nutlo(double J) {
+    if (J == jdnut) return 0;
+    jdnut = J;
+    const double T = (J - 2451545.0) / 36525.0;
+    const double T2 = T * T;
+    const double T10 = T / 10.0;
+
+    sscc(0, fundarg(485866.733, 1717915922.633, (31.31 + 0.064 * T) * T2, T), 3);
+    sscc(1, fundarg(1287099.804, 129596581.224, -(0.577 + 0.012 * T) * T2, T), 2);
+    sscc(2, fundarg(335778.877, 1739527263.137, (-13.257 + 0.011 * T) * T2, T), 4);
+    sscc(3, fundarg(1072261.307, 1602961601.328, (-6.891 + 0.019 * T) * T2, T), 4);
+    const double om = fundarg(450160.28, -6962890.539, (7.455 + 0.008 * T) * T2, T);
+    sscc(4, om, 2);
+
+    long double S = 0.0L, C = 0.0L;
+    for (int r = 0; r < 105; r++) {
+        const short *p = nt[r];
+        double s = 0.0, c = 0.0;
+        bool first = true;
+        for (int m = 0; m < 5; m++) {
+            const int j = p[m];
+            if (j == 0) continue;
+            const int k = j < 0 ? -j : j;
+            double su = ss[m][k - 1];
+            const double cu = cc[m][k - 1];
+            if (j < 0) su = -su;
+            if (first) {
+                s = su;
+                c = cu;
+                first = false;
+            } else {
+                const double sv = s * cu + c * su;
+                c = c * cu - s * su;
+                s = sv;
+            }
+        }
+        double f = p[5];
+        if (p[6]) f += p[6] * T10;
+        S += static_cast<long double>(f) * s;
+        f = p[7];
+        if (p[8]) f += p[8] * T10;
+        C += static_cast<long double>(f) * c;
+    }
+    S += static_cast<long double>(-171996.0 - 1742.0 * T10) * ss[4][0];
+    C += static_cast<long double>(92025.0 + 89.0 * T10) * cc[4][0];
+
+    nutl = static_cast<double>(S * 0.0001L * STR);
+    nuto = static_cast<double>(C * 0.0001L * STR);
+    return 0;
+}
+
+int nutate(double J, double p[]) {
+    nutlo(J);
+    epsiln(J);
+    const double f = eps + nuto;
+    const double ce = std::cos(f), se = std::sin(f);
+    const double sd = std::sin(nuto);
+    const double cp = std::cos(nutl), sp = std::sin(nutl);
+    const double c = coseps, s = sineps;
+    const double x = p[0], y = p[1], z = p[2];
+
+    double q[3];
+    q[0] = cp * x - sp * c * y - sp * s * z;
+    q[1] = sp * ce * x + (cp * c * ce + s * se) * y - (sd + (1.0 - cp) * s * ce) * z;
+    q[2] = sp * se * x + (sd + (cp - 1.0) * c * se) * y + (cp * s * se + c * ce) * z;
+
+    double d[3];
+    for (int i = 0; i < 3; i++) d[i] = q[i] - p[i];
+    showcor("nutation", p, d);
+    for (int i = 0; i < 3; i++) p[i] = q[i];
+    return 0;
+}
