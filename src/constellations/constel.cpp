@@ -427,6 +427,9 @@ const char *whatconstel(double pp[], double epoch)
     double ra = atan2(p[1], p[0]) * 13750.987083139758;  // seconds of time
     if (ra < 0.0)
         ra += 86400.0;
+    // A tiny negative angle rounds up to a full day, which no row holds.
+    if (ra >= 86400.0)
+        ra = 0.0;
     double dec = asin(p[2] / r) * 206264.80624709636;    // arcseconds
 
     for (int i = 0; i < 357; i++) {
