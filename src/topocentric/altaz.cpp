@@ -1,4 +1,75 @@
-// STUB
+// Topocentric place: from the apparent geocentric place to altitude and
+// azimuth at the site, and back to a refracted topocentric place.
 #include "topocentric/altaz.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "console/dms.h"
+#include "console/kfiles.h"
+#include "console/orl200.h"
+#include "topocentric/diurab.h"
+#include "topocentric/diurpx.h"
+#include "topocentric/refrac.h"
+#include "topocentric/sidrlt.h"
+#include "topocentric/trnsit.h"
+
 double azimuth, elevation, refracted_elevation;
-int altaz(double[3], double) { return 0; }
+
+// pol: right ascension and declination of date (radians) and geocentric
+// distance (AU, 1e38 for a star); J the instant in UT.  pol is not changed.
+int altaz(double pol[3], double J) {
+    double ra = pol[0];
+    double dec = pol[1];
+    double dist = pol[2];
+
+    double last = sidrlt(J, tlong) * DTR / 240.0;
+    if (prtflg) {
+        printf("Local apparent sidereal time ");
+        hms(last);
+        printf("\n");
+    }
+
+    diurab(last, &ra, &dec);
+    // First estimates of the day's events from the place before parallax.
+    trnsit(J, last - ra, dec);
+    diurpx(last, &ra, &dec, dist);
+
+    double H = last - ra;
+    double phi = glat * DTR;
+    double cosphi = std::cos(phi), sinphi = std::sin(phi);
+    double cosd = std::cos(dec), sind = std::sin(dec);
+    double cosH = std::cos(H), sinH = std::sin(H);
+    azimuth = zatan2(cosphi * sind - sinphi * cosd * cosH, -cosd * sinH) * RTD;
+    elevation = std::asin(sind * sinphi + cosphi * cosd * cosH) * RTD;
+
+    double R = refrac(elevation);
+    refracted_elevation = elevation + R;
+
+    // Back to the equator from the refracted altitude and the azimuth.
+    double a = azimuth * DTR;
+    double e = refracted_elevation * DTR;
+    double cosa = std::cos(a), sina = std::sin(a);
+    double cose = std::cos(e), sine = std::sin(e);
+    double Ht = zatan2(sine * cosphi - cosa * cose * sinphi, -sina * cose);
+    double dect = std::asin(sine * sinphi + cosphi * cosa * cose);
+    double rat = last - Ht;
+
+    double dra = rat - ra;
+    while (dra < -PI) dra += 2.0 * PI;
+    while (dra > PI) dra -= 2.0 * PI;
+    double ddec = dect - dec;
+
+    if (prtflg) {
+        printf("atmospheric refraction %.3f deg  dRA %.3fs dDec %.2f\"\n", R,
+               dra * RTS / 15.0, ddec * RTS);
+        printf("Topocentric:  Altitude %.3f deg, ", refracted_elevation);
+        printf("Azimuth %.3f deg\n", azimuth);
+        printf("Topocentric: R.A.");
+        hms(rat);
+        printf(" Dec.");
+        dms(dect);
+        printf("\n");
+    }
+    return 0;
+}

@@ -1,3 +1,24 @@
-// STUB
+// Diurnal aberration: the displacement caused by the observer's velocity
+// from the Earth's rotation.
 #include "topocentric/diurab.h"
-int diurab(double, double *, double *) { return 0; }
+
+#include <cmath>
+#include <cstdio>
+
+#include "console/kfiles.h"
+#include "console/orl200.h"
+
+int diurab(double last, double *ra, double *dec) {
+    double H = last - *ra;
+    double cosd = std::cos(*dec);
+    double sind = std::sin(*dec);
+    // Rotation speed at the site over the speed of light, radians.
+    double k = 1.5472e-6 * trho * std::cos(tlat * DTR);
+    double dra = (cosd != 0.0) ? k * std::cos(H) / cosd : 0.0;
+    double ddec = k * std::sin(H) * sind;
+    *ra += dra;
+    *dec += ddec;
+    if (prtflg)
+        printf("diurnal aberration dRA %.3fs dDec %.2f\"\n", dra * RTS / 15.0, ddec * RTS);
+    return 0;
+}
