@@ -1,0 +1,165 @@
+// Printed angle formats, the answer-file copy, and the angle helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "console/dms.h"
+#include "console/kfiles.h"
+#include "console/orl200.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+template <class F>
+std::string printed(F f) {
+    CaptureStdout();
+    f();
+    fflush(stdout);
+    return GetCapturedStdout();
+}
+
+double hmsrad(double h, double m, double s) { return (h + m / 60 + s / 3600) * PI / 12; }
+double dmsrad(double d, double m, double s) { return (d + m / 60 + s / 3600) * DTR; }
+
+}  // namespace
+
+TEST(Hms, Formats) {
+    struct Case {
+        double x;
+        const char *text;
+    } cases[] = {
+        {PI, " 12h 00m 00.000s  "},
+        {-PI / 2, " 18h 00m 00.000s  "},
+        {0.0, "  0h 00m 00.000s  "},
+        {hmsrad(5, 34, 56.789), "  5h 34m 56.789s  "},
+        // Seconds that round to 60.000 carry into minutes and hours.
+        {hmsrad(12, 59, 59.9996), " 13h 00m 00.000s  "},
+        {hmsrad(3, 14, 59.9999), "  3h 15m 00.000s  "},
+        {2 * PI - 1e-12, " 24h 00m 00.000s  "},
+    };
+    for (const Case &c : cases) EXPECT_EQ(printed([&] { hms(c.x); }), c.text) << c.x;
+}
+
+TEST(Dms, Formats) {
+    struct Case {
+        double x;
+        const char *text;
+    } cases[] = {
+        {-0.5 * DTR, " -  0d 30' 00.00\"  "},
+        {0.0, "    0d 00' 00.00\"  "},
+        {dmsrad(123, 4, 5.67), "  123d 04' 05.67\"  "},
+        {-dmsrad(45, 59, 1.5), " - 45d 59' 01.50\"  "},
+        // No rounding carry: seconds just below 60 print as 60.00.
+        {dmsrad(10, 0, 59.996), "   10d 00' 60.00\"  "},
+    };
+    for (const Case &c : cases) EXPECT_EQ(printed([&] { dms(c.x); }), c.text) << c.x;
+}
+
+// While ephprint is set, hms and dms (and so showrd) copy their angle in
+// radians into the answer file; otherwise they write nothing there.
+TEST(AnswerFile, CopiesPrintedAngles) {
+    FILE *f = tmpfile();
+    ASSERT_NE(f, nullptr);
+    FILE *saved = ephfile;
+    ephfile = f;
+    prtflg = 1;
+    double p[3] = {0.0, 2.0, 2.0}, pol[3];
+    printed([&] {
+        ephprint = 0;
+        hms(1.0);
+        dms(1.0);
+        ephprint = 1;
+        hms(1.25);
+        dms(-0.5);
+        showrd("x", p, pol);
+        ephprint = 0;
+        dms(2.0);
+    });
+    ephfile = saved;
+    rewind(f);
+    char buf[256] = {0};
+    size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    char expect[256];
+    snprintf(expect, sizeof expect, " %.10e %.10e %.10e %.10e", 1.25, -0.5, PI / 2,
+             PI / 4);
+    EXPECT_EQ(std::string(buf, n), expect);
+}
+
+TEST(Showrd, PolarAndLine) {
+    prtflg = 1;
+    double p[3] = {0.0, 3.0, 4.0}, pol[3];
+    std::string out = printed([&] { showrd("Astrometric", p, pol); });
+    EXPECT_DOUBLE_EQ(pol[0], PI / 2);
+    EXPECT_DOUBLE_EQ(pol[1], std::asin(0.8));  // 53.1301024 deg
+    EXPECT_DOUBLE_EQ(pol[2], 5.0);
+    EXPECT_EQ(out, "Astrometric  R.A.   6h 00m 00.000s  Dec.    53d 07' 48.37\"  \n");
+    prtflg = 0;
+    double q[3] = {-1.0, 0.0, 0.0};
+    EXPECT_EQ(printed([&] { showrd("x", q, pol); }), "");
+    EXPECT_DOUBLE_EQ(pol[0], PI);  // filled with printing off
+    prtflg = 1;
+}
+
+TEST(Showcor, SmallCorrection) {
+    prtflg = 1;
+    double p[3] = {1.0, 0.0, 0.0};
+    double dp[3] = {0.0, 1e-6, 1e-6};  // 0.206" in each direction
+    EXPECT_EQ(printed([&] { showcor("aberration", p, dp); }),
+              "aberration dRA 0.014s dDec 0.21\"\n");
+    prtflg = 0;
+    EXPECT_EQ(printed([&] { showcor("aberration", p, dp); }), "");
+    prtflg = 1;
+}
+
+TEST(Deltap, Branches) {
+    double dr, dd;
+    double a[3] = {0.3, 0.4, 0.5};
+    deltap(a, a, &dr, &dd);  // small-difference branch
+    EXPECT_EQ(dr, 0.0);
+    EXPECT_EQ(dd, 0.0);
+
+    double b0[3] = {0.0, 1.0, 0.0}, b1[3] = {1e-5, 1.0, 0.0};
+    deltap(b0, b1, &dr, &dd);
+    EXPECT_EQ(dr, 1.0e38);
+
+    // 359 deg to 1 deg on the equator: +2 deg through the angle branch.
+    double c0[3] = {cos(359 * DTR), sin(359 * DTR), 0.0};
+    double c1[3] = {cos(1 * DTR), sin(1 * DTR), 0.0};
+    deltap(c0, c1, &dr, &dd);
+    EXPECT_NEAR(dr, 2 * DTR, 1e-14);
+    EXPECT_NEAR(dd, 0.0, 1e-15);
+
+    // A small offset: the differential forms agree with the exact angles.
+    double ra = 1.0, de = 0.4, e = 1e-5;
+    double d0[3] = {cos(de) * cos(ra), cos(de) * sin(ra), sin(de)};
+    double d1[3] = {cos(de + e) * cos(ra + e), cos(de + e) * sin(ra + e), sin(de + e)};
+    deltap(d0, d1, &dr, &dd);
+    EXPECT_NEAR(dr, e, 1e-9);
+    EXPECT_NEAR(dd, e, 1e-9);
+}
+
+TEST(AngleHelpers, Reductions) {
+    EXPECT_DOUBLE_EQ(mod360(-30.0), 330.0);
+    EXPECT_DOUBLE_EQ(mod360(720.0), 0.0);
+    EXPECT_DOUBLE_EQ(mod360(725.5), 5.5);
+    EXPECT_DOUBLE_EQ(mod360(-1e6), 80.0);  // -1e6 = -2778 * 360 + 80
+    EXPECT_DOUBLE_EQ(modtp(-0.5), 2 * PI - 0.5);
+    EXPECT_EQ(modtp(2 * PI), 0.0);
+    EXPECT_DOUBLE_EQ(modtp(7.0), 7.0 - 2 * PI);
+    EXPECT_LT(modtp(-1e-300), 2 * PI);
+
+    struct Case {
+        double x, y, a;
+    } cases[] = {
+        {0, 0, 0},          {-1, 0, PI},          {0, -1, 3 * PI / 2},
+        {0, 1, PI / 2},     {1, 0, 0},            {1, -1, 7 * PI / 4},
+        {-1, -1, 5 * PI / 4}, {-1, 1, 3 * PI / 4}, {1, 1, PI / 4},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(zatan2(c.x, c.y), c.a, 1e-15) << c.x << "," << c.y;
+}
