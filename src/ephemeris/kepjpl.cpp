@@ -149,13 +149,13 @@ static void opende(void) {
         if (defd < 0) {
             if (getnum("Enter DE file name ? ", defile, strfmt) < 0) {
                 printf("\nEnd of input: no DE file, stopping.\n");
-                exit(0);
+                endofinput();
             }
         }
         if (!memchr(defile, '\0', sizeof defile)) {
             printf("DE file name longer than %d characters, stopping.\n",
                    static_cast<int>(sizeof defile) - 1);
-            exit(0);
+            endofinput();
         }
         int fd = open(defile, O_RDONLY);
         if (fd <= 0) {
