@@ -1,0 +1,321 @@
+// The Sun-Earth-body triangle, ecliptic coordinates, annual aberration,
+// light deflection and light time, against geometric identities and
+// published values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "console/kfiles.h"
+#include "console/orl200.h"
+#include "ephemeris/kepjpl.h"
+#include "frames/epsiln.h"
+#include "reduction/angles.h"
+#include "reduction/annuab.h"
+#include "reduction/lightt.h"
+#include "reduction/lonlat.h"
+#include "reduction/relativity.h"
+#include "support/harness.h"
+#include "time/deltat.h"
+
+namespace {
+
+void setup() {
+    prtflg = 0;
+    ephfile = nullptr;
+    ephprint = 0;
+    Clightaud = clight * 86400.0 / au;
+    Rearthau = radearth / au;
+    snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
+}
+
+double norm(const double v[3]) {
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+double angle_between(const double a[3], const double b[3]) {
+    double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                   a[0] * b[1] - a[1] * b[0]};
+    double d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    return std::atan2(norm(c), d);
+}
+
+std::string capture(void (*fn)()) {
+    testing::internal::CaptureStdout();
+    fn();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+// ---- angles ----
+
+TEST(Angles, RightTriangle) {
+    // Sun at the origin, Earth at (1,0,0), body at (1,1,0).
+    double e[3] = {1, 0, 0}, q[3] = {1, 1, 0}, p[3] = {0, 1, 0};
+    angles(p, q, e);
+    EXPECT_DOUBLE_EQ(EO, 1.0);
+    EXPECT_DOUBLE_EQ(SE, 1.0);
+    EXPECT_DOUBLE_EQ(SO, std::sqrt(2.0));
+    EXPECT_NEAR(pq, std::sqrt(0.5), 1e-15);  // phase angle 45 degrees
+    EXPECT_NEAR(ep, 0.0, 1e-15);             // elongation 90 degrees
+    EXPECT_NEAR(qe, std::sqrt(0.5), 1e-15);
+}
+
+TEST(Angles, BodyAtTheSunKeepsPlainDotProducts) {
+    double e[3] = {0.6, 0.8, 0}, q[3] = {0, 0, 0}, p[3] = {-0.6, -0.8, 0};
+    angles(p, q, e);
+    EXPECT_EQ(SO, 0.0);
+    EXPECT_EQ(pq, 0.0);
+    EXPECT_EQ(qe, 0.0);
+    EXPECT_NEAR(ep, -1.0, 1e-15);
+}
+
+TEST(Angles, StarLikeSameVectorForBodyAndHeliocentre) {
+    double e[3] = {0.3, -0.9, 0.2}, p[3] = {0.48, 0.6, 0.64};
+    angles(p, p, e);
+    EXPECT_NEAR(pq, 1.0, 1e-15);
+    EXPECT_DOUBLE_EQ(qe, ep);
+}
+
+// ---- lonlat ----
+
+TEST(Lonlat, UnitYAtJ2000) {
+    setup();
+    double v[3] = {0, 1, 0}, pol[3];
+    lonlat(v, J2000, pol, 0);
+    EXPECT_NEAR(pol[0] * RTD, 90.0, 1e-12);
+    // Obliquity of J2000: 84381.406" (IAU 2006).
+    EXPECT_NEAR(pol[1] * RTS, -84381.406, 0.05);
+    EXPECT_DOUBLE_EQ(pol[2], 1.0);
+}
+
+TEST(Lonlat, EclipticCoordinatesRoundTrip) {
+    setup();
+    epsiln(J2000);
+    double ce = coseps, se = sineps;
+    const double cases[][3] = {{10, 5, 1.5}, {200, -30, 0.01}, {359.9, 80, 40}};
+    for (auto &c : cases) {
+        double l = c[0] * DTR, b = c[1] * DTR, r = c[2];
+        double x = r * std::cos(b) * std::cos(l);
+        double y = r * std::cos(b) * std::sin(l);
+        double z = r * std::sin(b);
+        double v[3] = {x, ce * y - se * z, se * y + ce * z}, pol[3];
+        lonlat(v, 2460000.5, pol, 0);
+        EXPECT_NEAR(pol[0], l, 1e-13);
+        EXPECT_NEAR(pol[1], b, 1e-13);
+        EXPECT_NEAR(pol[2], r, 1e-13 * r);
+    }
+}
+
+TEST(Lonlat, OfDateLongitudeGrowsByGeneralPrecession) {
+    setup();
+    // A point of the J2000 ecliptic, a century later: IAU 2006 gives
+    // p_A = 5028.796195 T + 1.1054348 T^2 = 5029.9016" for T = 1.
+    epsiln(J2000);
+    double v[3] = {0.5, std::sqrt(0.75) * coseps, std::sqrt(0.75) * sineps};
+    double p0[3], p1[3];
+    lonlat(v, J2000, p0, 0);
+    lonlat(v, J2000 + 36525.0, p1, 1);
+    EXPECT_NEAR((p1[0] - p0[0]) * RTS, 5029.9016, 0.1);
+    EXPECT_LT(std::fabs(p1[1] * RTS), 50.0);  // the ecliptic moves 47"/cy
+}
+
+static double lonlat_v[3] = {0.0, 0.0, 2.5};
+static double lonlat_pol[3];
+static void lonlat_call() { lonlat(lonlat_v, J2000, lonlat_pol, 0); }
+
+TEST(Lonlat, PrintsOnlyWithPrintingOn) {
+    setup();
+    prtflg = 0;
+    EXPECT_EQ(capture(lonlat_call), "");
+    EXPECT_DOUBLE_EQ(lonlat_pol[2], 2.5);
+    prtflg = 1;
+    std::string out = capture(lonlat_call);
+    prtflg = 0;
+    // The pole of the equator lies at longitude 90, latitude 90 - eps.
+    EXPECT_EQ(out.rfind("ecliptic long", 0), 0u);
+    EXPECT_NE(out.find(" lat"), std::string::npos);
+    EXPECT_NE(out.find(" 66d 33'"), std::string::npos);
+    EXPECT_NE(out.find(" rad 2.500000000E+00\n"), std::string::npos);
+}
+
+// ---- annuab ----
+
+namespace {
+// Puts the Earth's velocity (AU/day) in place for TDT without an ephemeris
+// request.
+void set_velocity(double vx, double vy, double vz) {
+    TDT = 2451545.0;
+    jvearth = TDT;
+    vearth[0] = vx;
+    vearth[1] = vy;
+    vearth[2] = vz;
+}
+}  // namespace
+
+TEST(Annuab, ZeroVelocityLeavesDirection) {
+    setup();
+    set_velocity(0, 0, 0);
+    double p[3] = {0.48, 0.6, 0.64};
+    annuab(p);
+    EXPECT_EQ(p[0], 0.48);
+    EXPECT_EQ(p[1], 0.6);
+    EXPECT_EQ(p[2], 0.64);
+    EXPECT_EQ(dp[0], 0.0);
+    EXPECT_EQ(dp[1], 0.0);
+    EXPECT_EQ(dp[2], 0.0);
+}
+
+TEST(Annuab, RelativisticAberrationFormula) {
+    setup();
+    // cos t' = (cos t + b) / (1 + b cos t), t the angle from the velocity.
+    const double betas[] = {1e-4, 0.01};
+    const double thetas[] = {0.0, 1.0, 30.0, 90.0, 150.0, 179.0};
+    for (double b : betas) {
+        set_velocity(0, b * Clightaud, 0);
+        double V[3] = {0, 1, 0};
+        for (double t : thetas) {
+            double th = t * DTR;
+            double p[3] = {std::sin(th) * 0.6, std::cos(th), std::sin(th) * 0.8};
+            annuab(p);
+            double want = std::acos((std::cos(th) + b) / (1 + b * std::cos(th)));
+            EXPECT_NEAR(angle_between(p, V), want, 1e-13) << b << " " << t;
+            EXPECT_NEAR(norm(p), 1.0, 1e-14);
+        }
+    }
+}
+
+TEST(Annuab, EarthOrbitalSpeedGivesTheConstantOfAberration) {
+    setup();
+    // 29.78 km/s across the line of sight: 20.49".
+    set_velocity(29.78 * 86400.0 / au, 0, 0);
+    double p[3] = {0, 0, 1}, p0[3] = {0, 0, 1};
+    annuab(p);
+    EXPECT_NEAR(angle_between(p, p0) * RTS, 20.49, 0.01);
+    EXPECT_GT(p[0], 0.0);  // towards the apex of the motion
+}
+
+// ---- relativity ----
+
+TEST(Relativity, StarDeflectionAtTheLimbAndAtQuadrature) {
+    setup();
+    // Light grazing the Sun is bent by 1.75"; at 90 degrees by 4.07 mas;
+    // the image moves away from the Sun.
+    const double cases[][3] = {{959.63 / 3600.0, 1.7505, 0.001},
+                               {90.0, 0.00407, 0.00001},
+                               {45.0, 0.00407 * (1 + std::sqrt(0.5)) / std::sqrt(0.5), 0.00002}};
+    for (auto &c : cases) {
+        double el = c[0] * DTR;
+        double e[3] = {-1, 0, 0};  // the Sun is in +x as seen from the Earth
+        double p[3] = {std::cos(el), std::sin(el), 0};
+        double q[3] = {p[0], p[1], p[2]};
+        double p0[3] = {p[0], p[1], p[2]};
+        angles(p, q, e);
+        relativity(p, q, e);
+        EXPECT_NEAR(angle_between(p, p0) * RTS, c[1], c[2]) << c[0];
+        EXPECT_LT(dp[0], 0.0);
+    }
+}
+
+TEST(Relativity, PlanetBeyondTheSunFollowsTheTwoDistanceFormula) {
+    setup();
+    // p' - p = (2GM/c^2)/(E (1 + q.e)) ((p.q) e - (e.p) q), unit vectors.
+    double e[3] = {0.2, -0.98, 0.05};
+    double q[3] = {-3.0, 4.2, 0.3};
+    double p[3] = {q[0] - e[0], q[1] - e[1], q[2] - e[2]};
+    double pl = norm(p), ql = norm(q), el = norm(e);
+    double pu[3], qu[3], eu[3];
+    for (int i = 0; i < 3; i++) {
+        pu[i] = p[i] / pl;
+        qu[i] = q[i] / ql;
+        eu[i] = e[i] / el;
+    }
+    auto dot = [](const double a[3], const double b[3]) {
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    };
+    double f = 1.974e-8 / (el * (1 + dot(qu, eu)));
+    double want[3];
+    for (int i = 0; i < 3; i++)
+        want[i] = pu[i] + f * (dot(pu, qu) * eu[i] - dot(eu, pu) * qu[i]);
+    angles(p, q, e);
+    relativity(pu, q, e);
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(pu[i], want[i], 1e-17);
+}
+
+// ---- lightt ----
+
+namespace {
+struct orbit circ = {"Circle", J2000, 0, 0, 0, 1.0, 0, 0, 0, J2000, 0, 0};
+double lt_q[3], lt_e[3];
+void lightt_call() { lightt(&circ, lt_q, lt_e); }
+// A body on a circle of 1 AU at longitude 0, the Earth 60 degrees away
+// on the same circle: all three sides of the triangle are 1 AU.
+void lightt_setup() {
+    setup();
+    objnum = 99;
+    TDT = J2000;
+    double pol[3];
+    kepler(TDT, &circ, lt_q, pol);
+    lt_e[0] = 0.5;
+    lt_e[1] = std::sqrt(0.75);
+    lt_e[2] = 0;
+    for (int i = 0; i < 3; i++) pearthb[i] = lt_e[i];
+    vearth[0] = vearth[1] = vearth[2] = 0;
+}
+}  // namespace
+
+TEST(Lightt, OneAstronomicalUnitTakesAbout8Point32Minutes) {
+    lightt_setup();
+    double q0[3] = {lt_q[0], lt_q[1], lt_q[2]};
+    lightt_call();
+    // 1 AU / c = 499.00478 s.
+    EXPECT_NEAR(lighttime * 86400.0, 499.005, 0.05);
+    double P = std::hypot(std::hypot(pobjb[0] - pearthb[0], pobjb[1] - pearthb[1]),
+                          pobjb[2] - pearthb[2]);
+    EXPECT_LT(std::fabs(lighttime - P / Clightaud), 1e-9);
+    // The body is moved back along its orbit by its daily motion times tau.
+    double back = angle_between(q0, lt_q);
+    EXPECT_NEAR(back * RTD, 0.985607828 * lighttime, 1e-9);
+}
+
+TEST(Lightt, PrintingDoesNotChangeResults) {
+    lightt_setup();
+    prtflg = 1;
+    std::string out = capture(lightt_call);
+    prtflg = 0;
+    double q1[3] = {lt_q[0], lt_q[1], lt_q[2]};
+    double t1 = lighttime, r1 = dradt, d1 = ddecdt;
+    EXPECT_EQ(out.rfind("light time 8.31", 0), 0u) << out;
+    EXPECT_NE(out.find("m,  aberration dRA "), std::string::npos) << out;
+
+    lightt_setup();
+    EXPECT_EQ(capture(lightt_call), "");
+    EXPECT_EQ(lighttime, t1);
+    EXPECT_EQ(dradt, r1);
+    EXPECT_EQ(ddecdt, d1);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(lt_q[i], q1[i]);
+}
+
+TEST(Lightt, RatesAreThoseOfTheGeocentricPlace) {
+    lightt_setup();
+    lightt_call();
+    // With the Earth at rest the geocentric place of the circling body
+    // moves as the body does; the rates are those of the middle of the
+    // light-time interval, to the first order in the change of place that
+    // deltap's differential form keeps (here 5e-5 rad).
+    auto ra_dec = [](double J, double *ra, double *dec) {
+        double q[3], pol[3];
+        kepler(J, &circ, q, pol);
+        double p[3] = {q[0] - lt_e[0], q[1] - lt_e[1], q[2] - lt_e[2]};
+        *ra = std::atan2(p[1], p[0]);
+        *dec = std::asin(p[2] / norm(p));
+    };
+    double h = 0.01, mid = TDT - 0.5 * lighttime, ra1, dec1, ra2, dec2;
+    ra_dec(mid - h, &ra1, &dec1);
+    ra_dec(mid + h, &ra2, &dec2);
+    EXPECT_NEAR(dradt, (ra2 - ra1) / (2 * h), 2e-4 * std::fabs(dradt));
+    EXPECT_NEAR(ddecdt, (dec2 - dec1) / (2 * h), 2e-4 * std::fabs(ddecdt));
+}
