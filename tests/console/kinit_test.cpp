@@ -1,0 +1,202 @@
+// Start-up configuration: the site derived on the reference ellipsoid, the
+// lines of the file and the answer file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "console/kfiles.h"
+#include "console/orl200.h"
+#include "ephemeris/kepjpl.h"
+#include "ephemeris/lunpck.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+struct Kinit : testing::Test {
+    std::string dir, home;
+    void SetUp() override {
+        char tmpl[] = "/tmp/orl-kinit-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        home = cwd;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        tlong = -71.13;
+        glat = 42.17;
+        tlat = 42.38;
+        trho = 0.9985;
+        attemp = 20.0;
+        atpress = 1013.0;
+        jdflag = 0;
+        dtgiven = 0.0;
+        defile[0] = '\0';
+        strcpy(lpfile, LPFILE_DEFAULT);
+    }
+    void TearDown() override {
+        if (ephfile) fclose(ephfile);
+        ephfile = nullptr;
+        unlink("orl430_bsp.ini");
+        unlink("eph.ans");
+        if (chdir(home.c_str()) != 0) ADD_FAILURE();
+        rmdir(dir.c_str());
+    }
+    void ini(const std::string &text) {
+        FILE *f = fopen("orl430_bsp.ini", "w");
+        fputs(text.c_str(), f);
+        fclose(f);
+    }
+    // Runs kinit, returns its mask; *out gets what it printed.
+    int run(std::string *out = nullptr) {
+        if (ephfile) fclose(ephfile);
+        CaptureStdout();
+        int m = kinit();
+        fflush(stdout);
+        std::string s = GetCapturedStdout();
+        if (out) *out = s;
+        return m;
+    }
+};
+
+std::string site(double lon, double lat, double h) {
+    char buf[256];
+    snprintf(buf, sizeof buf, "%.6f\n%.6f\n%.3f\n20\n1013\n0\n0\nde430.bsp\n", lon, lat, h);
+    return buf;
+}
+
+// Geocentric latitude (degrees) and radius (units of a) of a point at
+// geodetic latitude lat and height h, from its Earth-centred coordinates:
+// N = a / sqrt(1 - e^2 sin^2 lat), X = (N + h) cos lat,
+// Z = (N (1 - e^2) + h) sin lat.
+void geocentric(double lat, double h, double *glatc, double *rho) {
+    const double a = 6378137.0, f = 1.0 / 298.257222;
+    const double e2 = f * (2.0 - f);
+    double p = lat * M_PI / 180.0;
+    double N = a / std::sqrt(1.0 - e2 * std::sin(p) * std::sin(p));
+    double X = (N + h) * std::cos(p), Z = (N * (1.0 - e2) + h) * std::sin(p);
+    *glatc = std::atan2(Z, X) * 180.0 / M_PI;
+    *rho = std::hypot(X, Z) / a;
+}
+
+}  // namespace
+
+TEST_F(Kinit, GeocentricLatitudeAndRadius) {
+    struct Case {
+        double lat, h;
+    } cases[] = {{42.17, 0.0}, {45.0, 0.0},   {-45.0, 0.0},    {0.0, 1000.0},
+                 {10.0, 0.0},  {89.0, 0.0},   {-33.9, 2500.0}, {60.0, 8000.0}};
+    for (const Case &c : cases) {
+        ini(site(10.0, c.lat, c.h));
+        EXPECT_EQ(run(), 0);
+        double gl, rho;
+        geocentric(c.lat, c.h, &gl, &rho);
+        EXPECT_NEAR(tlat, gl, 1e-9) << c.lat << " " << c.h;
+        EXPECT_NEAR(trho, rho, 1e-12) << c.lat << " " << c.h;
+        if (c.h == 0.0 && c.lat != 0.0) {
+            EXPECT_LT(std::fabs(tlat), std::fabs(c.lat));
+            EXPECT_EQ(tlat < 0, c.lat < 0);
+            EXPECT_LT(trho, 1.0);
+        }
+    }
+    // Known values: the difference peaks near 45 deg at 11.5 arcminutes;
+    // the polar radius is a (1 - f).
+    ini(site(0.0, 45.0, 0.0));
+    run();
+    EXPECT_NEAR(45.0 - tlat, 0.19243, 1e-4);
+    ini(site(0.0, 90.0, 0.0));
+    run();
+    EXPECT_NEAR(tlat, 90.0, 1e-9);
+    EXPECT_NEAR(trho * aearth, 6356752.314, 1e-3);
+    ini(site(0.0, 0.0, 1000.0));
+    run();
+    EXPECT_EQ(tlat, 0.0);
+    EXPECT_DOUBLE_EQ(trho, 1.0 + 1000.0 / aearth);
+}
+
+TEST_F(Kinit, PrintedLinesAndSettings) {
+    ini("-71.13\n42.17\n0\n4.0   degrees C, a comment\n990.6\n2\n65.5\n"
+        "de430.bsp  the ephemeris\nmoon.bpc extra\n");
+    std::string out;
+    EXPECT_EQ(run(&out), 0);
+    double gl, rho;
+    geocentric(42.17, 0.0, &gl, &rho);
+    char expect[1024];
+    snprintf(expect, sizeof expect,
+             "%s\n%s\nTerrestrial east longitude -71.1300 deg\n"
+             "geocentric latitude %.4f deg\nEarth radius %.5f\n"
+             "temperature 4.0 C\npressure 991 mb\nInput time is UT.\n"
+             "Using deltaT = 65.50s.\n",
+             banner1, banner2, gl, rho);
+    EXPECT_EQ(out, expect);
+    EXPECT_EQ(attemp, 4.0);
+    EXPECT_EQ(atpress, 990.6);
+    EXPECT_EQ(jdflag, 2);
+    EXPECT_EQ(dtgiven, 65.5);
+    EXPECT_STREQ(defile, "de430.bsp");
+    EXPECT_STREQ(lpfile, "moon.bpc");
+    ASSERT_NE(ephfile, nullptr);
+    EXPECT_EQ(ephprint, 0);
+    // Speed of light 173.1446 AU/day; Earth's radius in AU.
+    EXPECT_NEAR(Clightaud, 173.144632674, 1e-8);
+    EXPECT_NEAR(Rearthau, 6378.1363 / 149597870.7, 1e-18);
+}
+
+TEST_F(Kinit, TimeScaleLines) {
+    struct Case {
+        int flag;
+        const char *line;
+    } cases[] = {{0, "TDT and UT assumed equal.\n"},
+                 {1, "Input time is TDT.\n"},
+                 {2, "Input time is UT.\n"}};
+    for (const Case &c : cases) {
+        ini("0\n0\n0\n20\n1013\n" + std::to_string(c.flag) + "\n0\nde430.bsp\n");
+        std::string out;
+        run(&out);
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_EQ(out.find("Using deltaT"), std::string::npos);
+    }
+}
+
+// Missing and unreadable lines keep the built-in values and set their bits;
+// the optional ninth line sets no bit.
+TEST_F(Kinit, MissingAndUnreadableLines) {
+    ini("5.5\n-20\n100\n");
+    EXPECT_EQ(run(), 0xF8);
+    EXPECT_EQ(tlong, 5.5);
+    EXPECT_EQ(attemp, 20.0);
+    EXPECT_EQ(atpress, 1013.0);
+    EXPECT_EQ(jdflag, 0);
+    EXPECT_STREQ(defile, "");
+    EXPECT_STREQ(lpfile, LPFILE_DEFAULT);
+
+    ini("x\n42.17\n0\nwarm\n1013\n1.5\nnan\n\n");
+    EXPECT_EQ(run(), (1 << 0) | (1 << 3) | (1 << 6) | (1 << 7));
+    EXPECT_EQ(tlong, 5.5);
+    EXPECT_EQ(attemp, 20.0);
+    EXPECT_EQ(jdflag, 1);  // 1.5 reads as 1
+    EXPECT_EQ(dtgiven, 0.0);
+
+    // A line too long for the line buffer does not spill into the next.
+    ini("7.25 " + std::string(200, '#') + "\n42.17\n0\n20\n1013\n0\n0\nde430.bsp\n");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(tlong, 7.25);
+    EXPECT_EQ(glat, 42.17);
+    EXPECT_STREQ(defile, "de430.bsp");
+}
+
+TEST_F(Kinit, NoConfigurationFile) {
+    std::string out;
+    EXPECT_EQ(run(&out), 0);
+    EXPECT_EQ(out, std::string(banner1) + "\n" + banner2 + "\n");
+    EXPECT_EQ(tlat, 42.38);
+    EXPECT_EQ(trho, 0.9985);
+    EXPECT_NE(ephfile, nullptr);
+    EXPECT_EQ(access("eph.ans", F_OK), 0);
+}
