@@ -1,12 +1,12 @@
 #!/usr/bin/python3
-"""Apparent places of the sample catalogue stars from ERFA.
+"""Apparent places of catalogue stars from ERFA.
 
 The chain is that of ERFA's eraAtci13 with the observer's vectors taken
 from the DE ephemeris (through skyfield): eraPmpx (space motion and
 parallax), eraLdsun (deflection by the Sun), eraAb (annual aberration);
 then IAU 2006 precession without frame bias (bp06) and IAU 1980 nutation
 (nutm80) to the true equator and equinox of date, the frame orl430
-reports in.  The B1950 entry goes through eraFk425 first.
+reports in.  B1950 entries go through eraFk425 first.
 
 Usage: star_apparent.py EPHEMERIS.bsp star.cat > star_apparent.txt
 Columns: entry number, TDT (JD), apparent RA and Dec of date (radians).
@@ -18,7 +18,7 @@ import erfa
 import numpy as np
 from skyfield.api import load, load_file
 
-DATES = [2461041.5, 2446000.5]   # 2026 January 1, 1984 November 16
+DATES = [2461041.5, 2446000.5]   # 2026 January 1, 1984 October 27
 J2000 = 2451545.0
 B1950 = 2433282.42345905
 RTS = 206264.80624709636
@@ -42,7 +42,8 @@ def read_catalogue(path):
             dec = -dec
         mura = float(f[7]) * 15.0 / RTS      # rad per Julian century
         mudec = float(f[8]) / RTS
-        px = float(f[10])                     # arcsec (all below 1 here)
+        px = float(f[10])   # arcseconds below 1, parsecs from 1 on
+        px = 1.0 / px if px >= 1.0 else max(px, 0.0)
         stars.append(dict(year=year, ra=ra, dec=dec, mura=mura,
                           mudec=mudec, rv=float(f[9]), px=px))
     return stars
