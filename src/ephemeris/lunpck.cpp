@@ -63,6 +63,16 @@ int32_t getint(const unsigned char *b)
     return v;
 }
 
+// A double word that should hold a whole number (DAF control words and
+// segment trailers); false when it is not a representable int.
+bool wordint(double x, int &out)
+{
+    if (!(x >= -2147483648.0 && x < 2147483648.0) || x != floor(x))
+        return false;
+    out = (int)x;
+    return true;
+}
+
 void lpclose()
 {
     if (lpfd >= 0)
@@ -124,8 +134,9 @@ int lpopen()
             close(fd);
             return -1;
         }
-        int nsum = (int)srec[2];
-        if (nsum < 0 || nsum > 25) {
+        int nsum, next;
+        if (!wordint(srec[2], nsum) || !wordint(srec[0], next) || nsum < 0 ||
+            nsum > 25) {
             printf("Lunar orientation file <%s>: bad summary record %d\n",
                    lpfile, recno);
             close(fd);
@@ -143,7 +154,7 @@ int lpopen()
             g.last = getint(ib + 16);
             segs.push_back(g);
         }
-        recno = (int)srec[0];
+        recno = next;
     }
     if (segs.empty()) {
         printf("Lunar orientation file <%s>: no segments\n", lpfile);
@@ -195,9 +206,11 @@ int lunpck(double J, double p[], double v[])
         return -1;
     }
     double init = tr[0], intlen = tr[1];
-    int rsize = (int)tr[2], nrec = (int)tr[3];
+    int rsize = 0, nrec = 0;
+    bool whole = wordint(tr[2], rsize) && wordint(tr[3], nrec);
     int n = (rsize - 2) / 3;
-    if (!(intlen > 0.0) || rsize != 2 + 3 * n || n < 1 || n > MAXCOEF ||
+    if (!whole || !std::isfinite(init) || !(intlen > 0.0) ||
+        rsize != 2 + 3 * n || n < 1 || n > MAXCOEF ||
         nrec < 1 ||
         (long long)g->last - g->first + 1 != (long long)rsize * nrec + 4) {
         printf("Lunar orientation file <%s>: bad segment trailer\n",
@@ -205,11 +218,9 @@ int lunpck(double J, double p[], double v[])
         return -2;
     }
 
-    long long r = (long long)floor((et - init) / intlen);
-    if (r < 0)
-        r = 0;
-    if (r >= nrec)  // the end of the segment belongs to its last record
-        r = nrec - 1;
+    // The end of the segment belongs to its last record.
+    double rd = floor((et - init) / intlen);
+    long long r = rd < 0.0 ? 0 : rd >= nrec ? nrec - 1 : (long long)rd;
 
     double rec[2 + 3 * MAXCOEF];
     if (!readat(lpfd, 8LL * (g->first - 1 + r * rsize), rec,
