@@ -1,0 +1,130 @@
+// FK4 B1950 to FK5 J2000 conversion of catalogue stars against ERFA's
+// eraFk425 (tests/oracle/star_fk425.py), and the star reduction's handling
+// of the converted record.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/dms.h"
+#include "console/kfiles.h"
+#include "console/orl200.h"
+#include "ephemeris/kepjpl.h"
+#include "reduction/lightt.h"
+#include "reduction/rplanet.h"
+#include "reduction/rstar.h"
+#include "support/harness.h"
+#include "time/deltat.h"
+
+namespace {
+
+std::vector<std::vector<double>> fixture() {
+    std::vector<std::vector<double>> rows;
+    std::ifstream f(source_dir() + "/tests/oracle/star_fk425.txt");
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream ss(line);
+        std::vector<double> row(12);
+        for (double &x : row) ss >> x;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+star make_star(double epoch, const double *f) {
+    star s{};
+    snprintf(s.name, sizeof s.name, "test");
+    s.epoch = epoch;
+    s.ra = f[0];
+    s.dec = f[1];
+    s.mura = f[2];
+    s.mudec = f[3];
+    s.px = f[4];
+    s.v = f[5];
+    s.mag = 1.0;
+    return s;
+}
+
+class StarTest : public testing::Test {
+protected:
+    void SetUp() override {
+        snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
+        Clightaud = clight * 86400.0 / au;
+        Rearthau = radearth / au;
+        objnum = 88;
+        ephfile = nullptr;
+        JD = TDT = UT = J2000;
+        kepler(TDT, &earth, rearth, eapolar);
+    }
+    void TearDown() override { prtflg = 1; }
+    // rstar on s; returns what it printed.
+    static std::string reduce_star(star *s, int print) {
+        elobject = s;
+        prtflg = print;
+        testing::internal::CaptureStdout();
+        dostar();
+        fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+}  // namespace
+
+TEST_F(StarTest, Fk4ToFk5AgreesWithErfa) {
+    std::vector<std::vector<double>> rows = fixture();
+    ASSERT_GE(rows.size(), 5u);
+    for (const std::vector<double> &r : rows) {
+        star s = make_star(B1950, r.data());
+        std::string out = reduce_star(&s, 0);
+        // Printed even with printing off, and only once.
+        EXPECT_EQ(out, "Converting to FK5 system\n");
+        const double *want = r.data() + 6;
+        EXPECT_EQ(s.epoch, J2000);
+        double dra = std::remainder(s.ra - want[0], 2.0 * PI);
+        // The conversion matrix takes its motions per tropical century, the
+        // record holds them per Julian century: 2e-5 of fifty years of
+        // motion, 2 mas for Arcturus.
+        EXPECT_LT(RTS * std::fabs(dra * std::cos(want[1])), 5e-3);
+        EXPECT_LT(RTS * std::fabs(s.dec - want[1]), 5e-3);
+        // Proper motions to 0.01 arcsecond per century.
+        EXPECT_LT(RTS * std::fabs((s.mura - want[2]) * std::cos(want[1])), 0.01);
+        EXPECT_LT(RTS * std::fabs(s.mudec - want[3]), 0.01);
+        EXPECT_NEAR(s.px, want[4], 1e-5 * want[4] + 1e-15);
+        EXPECT_NEAR(s.v, want[5], 0.01);
+        // Converted in place: reducing the record again converts nothing.
+        EXPECT_EQ(reduce_star(&s, 0), "");
+    }
+}
+
+TEST_F(StarTest, NoParallaxLeavesRadialVelocity) {
+    const double f[] = {5.5, 0.2, -1.0e-05, 2.0e-05, 0.0, 12.5};
+    star s = make_star(B1950, f);
+    reduce_star(&s, 0);
+    EXPECT_EQ(s.v, 12.5);
+    EXPECT_EQ(s.px, 0.0);
+}
+
+// A J2000 star without motion reduced at J2000: its astrometric J2000
+// place is its catalogue place.
+TEST_F(StarTest, AstrometricPlaceOfStillStarIsCataloguePlace) {
+    const double f[] = {1.234, -0.456, 0.0, 0.0, 0.0, 0.0};
+    star s = make_star(J2000, f);
+    std::string out = reduce_star(&s, 1);
+
+    double p[3] = {std::cos(f[0]) * std::cos(f[1]),
+                   std::sin(f[0]) * std::cos(f[1]), std::sin(f[1])};
+    double pol[3];
+    prtflg = 1;
+    testing::internal::CaptureStdout();
+    showrd("Astrometric J2000.0:", p, pol);
+    fflush(stdout);
+    std::string want = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(want), std::string::npos) << want << "\nin\n" << out;
+    EXPECT_EQ(dradt, 0.0);
+    EXPECT_EQ(ddecdt, 0.0);
+}
