@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,4 +188,55 @@ TEST(Showcname, LongNameIsCut)
     std::string text = out.substr(15, out.size() - 16);
     EXPECT_EQ(text.size(), 79u);
     EXPECT_EQ(text.substr(0, 18), "12 alpha Centauri ");
+}
+
+// The constellation that the planet report prints, for 40 dates of each
+// planet, against skyfield's lookup of its own apparent place
+// (tests/oracle/constel_oracle.py runs).
+TEST(Whatconstel, PlanetReportsAgreeWithSkyfield)
+{
+    std::ifstream in(source_dir() + "/tests/constellations/constel_runs.txt");
+    ASSERT_TRUE(in.good());
+    std::map<int, std::vector<std::string>> mean, sky;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream ss(line);
+        int obj;
+        double jd;
+        std::string m, s;
+        ASSERT_TRUE(ss >> obj >> jd >> m >> s) << line;
+        mean[obj].push_back(m);
+        sky[obj].push_back(s);
+    }
+    ASSERT_EQ(mean.size(), 8u);
+    int n = 0, nmean = 0, nsky = 0;
+    for (const auto &kv : mean) {
+        int obj = kv.first;
+        RunSetup s;
+        s.ini = default_ini();
+        char input[128];
+        // 1960 January 1.5 + 3 obj days, 0h; 913 days apart; 40 dates.
+        snprintf(input, sizeof input, "1960\n1\n%.1f\n0\n0\n0\n913\n40\n%d\n", 1.5 + 3 * obj, obj);
+        s.input = input;
+        RunResult r = run_orl430(s);
+        std::vector<std::string> got;
+        std::istringstream out(r.out);
+        while (std::getline(out, line)) {
+            size_t at = line.find(".    Apparent:");
+            if (at != std::string::npos && at >= 3)
+                got.push_back(line.substr(0, 3));
+        }
+        ASSERT_EQ(got.size(), kv.second.size()) << "object " << obj;
+        for (size_t k = 0; k < got.size(); k++) {
+            n++;
+            nmean += got[k] == kv.second[k];
+            nsky += got[k] == sky[obj][k];
+            EXPECT_EQ(got[k], kv.second[k]) << "object " << obj << " date " << k;
+        }
+    }
+    printf("%d planet reports: %d agree with the mean-B1875 lookup, %d with skyfield's own\n",
+           n, nmean, nsky);
+    EXPECT_GE(nsky, n - 3);
 }

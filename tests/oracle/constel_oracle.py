@@ -3,6 +3,7 @@
 constellation that python3-skyfield's map (Roman's 1987 table) gives.
 
 Usage: /usr/bin/python3 constel_oracle.py EPHEMERIS.bsp > ../constellations/constel_oracle.txt
+       /usr/bin/python3 constel_oracle.py EPHEMERIS.bsp runs > ../constellations/constel_runs.txt
 
 Each line: tag, epoch (Julian date, TT), x, y, z (unit vector, equator and
 equinox of the epoch), then two abbreviations:
@@ -16,6 +17,10 @@ equinox of the epoch), then two abbreviations:
 Directions: random, uniform on the sphere, at J2000 and at dates of
 1960-2060.  Planets: apparent geocentric places of Mercury to Pluto (true
 equator and equinox of date) at 40 dates each, 1960-2060.
+
+With "runs": the tabulations that the end-to-end test makes the program
+print (object n = 1, 2, 4 to 9 from 1960 January 1.5 + 3n days TDT, 40
+dates 913 days apart), one line per date: object, JD (TT), mean, sky.
 """
 import sys
 
@@ -51,9 +56,28 @@ def mean_answer(v, epoch):
     return lookup_b1875(p_75 @ (p_ep.T @ v))
 
 
+def runs(ts, eph):
+    earth = eph['earth']
+    print('# planet report constellations: object JD mean-B1875 skyfield '
+          '(tests/oracle/constel_oracle.py runs)')
+    for obj in (1, 2, 4, 5, 6, 7, 8, 9):
+        body = eph[obj]
+        for k in range(40):
+            jd = 2436935.0 + 3 * obj + 913.0 * k
+            t = ts.tt_jd(jd)
+            app = earth.at(t).observe(body).apparent()
+            ra, dec, dist = app.radec(epoch='date')
+            v = from_spherical(1.0, dec.radians, ra.radians)
+            print('%d %.1f %s %s' % (obj, jd, mean_answer(v, jd),
+                                     constellation_at(app)))
+
+
 def main():
     ts = load.timescale()
     eph = load_file(sys.argv[1])
+    if len(sys.argv) > 2 and sys.argv[2] == 'runs':
+        runs(ts, eph)
+        return
     earth = eph['earth']
     rng = np.random.default_rng(1875)
     out = []
