@@ -87,13 +87,13 @@ int getnum(const char *msg, void *num, const char *format) {
 
     printf("%s (", msg);
     if (format == strfmt)
-        printf(format, (char *)num);
+        printf("%s", (char *)num);
     else if (format == dblfmt)
-        printf(format, *(double *)num);
+        printf("%lf", *(double *)num);
     else if (format == intfmt)
-        printf(format, *(int *)num);
+        printf("%d", *(int *)num);
     else if (format == lngfmt)
-        printf(format, *(long *)num);
+        printf("%ld", *(long *)num);
     else
         printf("Illegal input format\n");
     printf(") ? ");
