@@ -111,6 +111,24 @@ TEST(Dialogue, PromptsAndDefaults) {
     EXPECT_EQ(r.ans, "");
 }
 
+// Enter at every prompt of the second pass repeats the first pass (the
+// year offered is that of the last date printed, here the same year).
+TEST(Dialogue, EnterRepeatsThePass) {
+    RunResult r = run("2001\n6\n10.25\n6\n30\n15\n0.75\n2\n0\n" + std::string(9, '\n') +
+                      std::string(8, '\n') + "-1\n");
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> a = ans_dates(r.ans);
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[0], "2452071.0210069");  // 2001 June 10.25 + 6h 30m 15s
+    EXPECT_EQ(a[1], "2452071.7710069");
+    std::istringstream in(r.ans);
+    std::string l[4];
+    for (auto &s : l) std::getline(in, s);
+    EXPECT_EQ(l[2], l[0]);
+    EXPECT_EQ(l[3], l[1]);
+    EXPECT_EQ(count_of(r.out, "Julian day 2452071.0210069\n"), 3);
+}
+
 TEST(Dialogue, YearLimits) {
     struct Case {
         const char *year;
