@@ -84,7 +84,7 @@ TEST(EphemE2E, TestOrbitIsSolvedFromItsElements) {
     ASSERT_GE(tr[0].size(), 4u) << t.ans;
     ASSERT_GE(mr[0].size(), 4u) << m.ans;
     EXPECT_GT(mr[0][1], 1.0);
-    EXPECT_NEAR(tr[0][1], mr[0][1], 0.01);
+    EXPECT_NEAR(tr[0][1], mr[0][1], 1e-5);
     EXPECT_NE(t.out.find("Test orbit"), std::string::npos);
 }
 
