@@ -56,6 +56,7 @@ int altaz(double pol[3], double J) {
     double rat = last - Ht;
 
     double dra = rat - ra;
+    if (std::fabs(dra) > 4.0 * PI) dra = std::fmod(dra, 2.0 * PI);
     while (dra < -PI) dra += 2.0 * PI;
     while (dra > PI) dra -= 2.0 * PI;
     double ddec = dect - dec;

@@ -14,7 +14,9 @@ int diurab(double last, double *ra, double *dec) {
     double sind = std::sin(*dec);
     // Rotation speed at the site over the speed of light, radians.
     double k = 1.5472e-6 * trho * std::cos(tlat * DTR);
-    double dra = (cosd != 0.0) ? k * std::cos(H) / cosd : 0.0;
+    // At a celestial pole (cos dec zero up to rounding) the right ascension
+    // has no meaning and is left alone.
+    double dra = (std::fabs(cosd) > 1e-15) ? k * std::cos(H) / cosd : 0.0;
     double ddec = k * std::sin(H) * sind;
     *ra += dra;
     *dec += ddec;

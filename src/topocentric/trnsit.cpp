@@ -40,6 +40,7 @@ int trnsit(double J, double lha, double dec) {
     double x = (J - (std::floor(J - 0.5) + 0.5)) * TPI;
 
     double H = lha;
+    if (std::fabs(H) > 4.0 * PI) H = std::fmod(H, TPI);
     while (H < -PI) H += TPI;
     while (H > PI) H -= TPI;
 
@@ -56,9 +57,9 @@ int trnsit(double J, double lha, double dec) {
     }
 
     double sind = std::sin(dec), cosd = std::cos(dec);
-    if (cosphi == 0.0 || cosd == 0.0) return 0;
 
-    // Horizon of the object.
+    // Horizon of the object: the topocentric altitude, before refraction,
+    // at which it counts as rising or setting.
     double s0;
     if (objnum == 0) {
         semidiameter = 0.2666666666666667;
@@ -75,6 +76,11 @@ int trnsit(double J, double lha, double dec) {
         elevation_threshold = -0.5666666666666667;
         s0 = -0.009890037858741148;
     }
+
+    // A site at a geographic pole or an object at a celestial pole (cosine
+    // zero up to rounding) has no rising or setting to estimate.  The
+    // horizon above is still the object's own, for the walk.
+    if (std::fabs(cosphi) < 1e-15 || std::fabs(cosd) < 1e-15) return 0;
 
     double c = (s0 - sinphi * sind) / (cosphi * cosd);
     if (c >= 1.0 || c <= -1.0) return 0;  // never rises, or never sets

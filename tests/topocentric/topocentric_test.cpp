@@ -1,0 +1,419 @@
+// Sidereal time against ERFA, refraction, the diurnal corrections, the
+// topocentric place against skyfield and the first estimates of the events.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/dms.h"
+#include "console/kfiles.h"
+#include "console/orl200.h"
+#include "frames/epsiln.h"
+#include "frames/nutate.h"
+#include "reduction/lightt.h"
+#include "reduction/rplanet.h"
+#include "support/harness.h"
+#include "time/deltat.h"
+#include "topocentric/altaz.h"
+#include "topocentric/diurab.h"
+#include "topocentric/diurpx.h"
+#include "topocentric/refrac.h"
+#include "topocentric/sidrlt.h"
+#include "topocentric/trnsit.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+const double TWOPI = 2.0 * PI;
+
+std::vector<std::vector<double>> read_rows(const std::string &name) {
+    std::ifstream f(source_dir() + "/tests/topocentric/" + name);
+    EXPECT_TRUE(f.good()) << name;
+    std::vector<std::vector<double>> rows;
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream ss(line);
+        std::vector<double> r;
+        double v;
+        while (ss >> v) r.push_back(v);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+double wrap_pi(double a) {
+    while (a > PI) a -= TWOPI;
+    while (a <= -PI) a += TWOPI;
+    return a;
+}
+
+// The built-in site and weather; no printing, no answer file.
+void quiet_site(double lon = -71.13, double lat = 42.17) {
+    tlong = lon;
+    glat = lat;
+    tlat = lat;
+    trho = 1.0;
+    attemp = 20.0;
+    atpress = 1013.0;
+    prtflg = 0;
+    ephprint = 0;
+    objnum = 5;
+    dradt = ddecdt = 0.0;
+}
+
+std::string stop_capture() {
+    fflush(stdout);
+    return GetCapturedStdout();
+}
+
+}  // namespace
+
+// ---- sidereal time ----
+
+TEST(Sidrlt, MeanSiderealTimeMatchesErfaGmst82) {
+    auto rows = read_rows("gmst_erfa.txt");
+    ASSERT_GT(rows.size(), 100u);
+    double worst = 0.0;
+    for (auto &r : rows) {
+        TDT = r[1];
+        double s = sidrlt(r[0], 0.0);
+        // Take the equation of the equinoxes, as sidrlt left it, back out.
+        double gmst = (s - 240.0 * RTD * nutl * coseps) * TWOPI / 86400.0;
+        double d = wrap_pi(gmst - r[2]);
+        worst = std::fmax(worst, std::fabs(d));
+        EXPECT_LT(std::fabs(d), 1e-9) << "UT " << r[0];
+    }
+    printf("largest |GMST - eraGmst82| %.2e rad\n", worst);
+}
+
+TEST(Sidrlt, EquationOfTheEquinoxesIsDpsiCosEps) {
+    // Against ERFA's IAU 1980 nutation with the mean obliquity; eraEqeq94
+    // adds the complementary terms (a few milliarcseconds) that it lacks.
+    auto rows = read_rows("gmst_erfa.txt");
+    double worst80 = 0.0, worst94 = 0.0;
+    for (auto &r : rows) {
+        TDT = r[1];
+        double s = sidrlt(r[0], 0.0);
+        double gmst = (s - 240.0 * RTD * nutl * coseps) * TWOPI / 86400.0;
+        double ee = wrap_pi(s * TWOPI / 86400.0 - gmst);
+        worst80 = std::fmax(worst80, std::fabs(ee - r[4]) * RTS);
+        worst94 = std::fmax(worst94, std::fabs(ee - r[3]) * RTS);
+        EXPECT_LT(std::fabs(ee - r[4]) * RTS, 0.0005) << "UT " << r[0];
+        EXPECT_LT(std::fabs(ee - r[3]) * RTS, 0.004) << "UT " << r[0];
+    }
+    printf("equation of the equinoxes: largest difference %.5f\" from "
+           "dpsi cos eps0, %.5f\" from eraEqeq94\n", worst80, worst94);
+}
+
+TEST(Sidrlt, LongitudeAndRange) {
+    TDT = 2451545.3;
+    double e = sidrlt(2451545.3, 0.0);
+    double w = sidrlt(2451545.3, -71.13);
+    double d = e - 240.0 * 71.13;
+    if (d < 0) d += 86400.0;
+    EXPECT_NEAR(w, d, 1e-6);
+    for (double lon : {-179.9, -90.0, 0.0, 45.0, 179.9}) {
+        double s = sidrlt(2460000.77, lon);
+        EXPECT_GE(s, 0.0);
+        EXPECT_LT(s, 86400.0);
+    }
+}
+
+TEST(Sidrlt, SameInstantOtherTdtChangesOnlyTheEquationOfEquinoxes) {
+    TDT = 2451545.0;
+    double s1 = sidrlt(2451545.0, 0.0);
+    double ee1 = 240.0 * RTD * nutl * coseps;
+    TDT = 2451545.0 + 20.0;
+    double s2 = sidrlt(2451545.0, 0.0);
+    double ee2 = 240.0 * RTD * nutl * coseps;
+    EXPECT_NE(ee1, ee2);
+    EXPECT_NEAR(s2 - s1, ee2 - ee1, 1e-7);
+}
+
+// ---- refraction ----
+
+TEST(Refrac, EdgeCasesWithTheBuiltInWeather) {
+    quiet_site();
+    double r0 = refrac(0.0);
+    EXPECT_GT(r0, 0.44);
+    EXPECT_LT(r0, 0.52);
+    EXPECT_EQ(refrac(90.0), 0.0);
+    EXPECT_EQ(refrac(-2.0001), 0.0);
+    EXPECT_EQ(refrac(-30.0), 0.0);
+    EXPECT_GT(refrac(-2.0), 0.0);
+    // Falls steeply with altitude.
+    double prev = r0;
+    for (double h : {0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 20.0, 45.0, 80.0, 89.9}) {
+        double r = refrac(h);
+        EXPECT_LT(r, prev) << h;
+        prev = r;
+    }
+    // The two branches meet at 15 degrees within about an arcsecond.
+    double gap = std::fabs(refrac(15.0) - refrac(15.0 + 1e-9)) * 3600.0;
+    EXPECT_GT(gap, 0.2);
+    EXPECT_LT(gap, 3.0);
+    printf("refraction at 0 deg %.4f deg; branches at 15 deg differ by %.2f\"\n", r0, gap);
+}
+
+TEST(Refrac, AgreesWithStandardValues) {
+    quiet_site();
+    // Saemundsson's refraction for a true altitude, scaled to the weather,
+    // (Meeus, Astronomical Algorithms, 16.4): an independent formula.
+    auto saemundsson = [](double h) {
+        double R = 1.02 / std::tan(DTR * (h + 10.3 / (h + 5.11)));  // arcmin
+        return R / 60.0 * (1013.0 / 1010.0) * (283.0 / 293.0);
+    };
+    for (double h : {0.0, 1.0, 3.0, 7.0, 12.0, 20.0, 30.0, 45.0, 70.0})
+        EXPECT_NEAR(refrac(h) * 3600.0, saemundsson(h) * 3600.0, 0.04 * saemundsson(h) * 3600.0 + 2.0) << h;
+    // Higher pressure or lower temperature refracts more.
+    for (double h : {0.0, 10.0, 30.0}) {
+        double base = refrac(h);
+        atpress = 1040.0;
+        EXPECT_GT(refrac(h), base);
+        atpress = 1013.0;
+        attemp = -10.0;
+        EXPECT_GT(refrac(h), base);
+        attemp = 20.0;
+    }
+}
+
+// ---- diurnal corrections ----
+
+TEST(Diurnal, AberrationLeavesRightAscensionAtThePole) {
+    quiet_site();
+    double ra = 1.0, dec = PI / 2;
+    diurab(0.3, &ra, &dec);
+    EXPECT_EQ(ra, 1.0);
+    // On the equator at the meridian the shift is the rotation speed over
+    // the speed of light, 0.32" at the equator (0.021 s of time).
+    tlat = 0.0;
+    ra = 0.3;
+    dec = 0.0;
+    diurab(0.3, &ra, &dec);
+    EXPECT_NEAR((ra - 0.3) * RTS, 0.319, 0.002);
+    EXPECT_NEAR(dec, 0.0, 1e-15);
+}
+
+TEST(Diurnal, ParallaxBeyondTheLimitChangesNothing) {
+    quiet_site();
+    prtflg = 1;
+    double ra = 1.0, dec = 0.5;
+    CaptureStdout();
+    int r = diurpx(0.3, &ra, &dec, 1e38);
+    std::string out = stop_capture();
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(ra, 1.0);
+    EXPECT_EQ(dec, 0.5);
+    EXPECT_EQ(out, "");
+    // Seen at right angles to the site's radius, a body at 60 Earth radii
+    // is displaced by atan(1/60), about 57'.
+    prtflg = 0;
+    tlat = 0.0;
+    double dist = 60.0 * 6378.137 / 149597870.7;
+    ra = 0.3 + PI / 2;  // due east, on the equator
+    dec = 0.0;
+    EXPECT_EQ(diurpx(0.3, &ra, &dec, dist), 0);
+    EXPECT_NEAR((ra - 0.3 - PI / 2), std::atan(1.0 / 60.0), 1e-12);
+}
+
+// ---- topocentric place against skyfield ----
+
+TEST(Altaz, AltitudeAndAzimuthMatchSkyfieldWithoutRefraction) {
+    auto rows = read_rows("altaz_skyfield.txt");
+    ASSERT_GT(rows.size(), 100u);
+    // Largest differences for the Moon and for everything else.
+    double worst_alt[2] = {0, 0}, worst_az[2] = {0, 0};
+    for (auto &r : rows) {
+        int moon = r[8] < 0.01;
+        quiet_site(r[0], r[1]);
+        tlat = r[2];
+        trho = r[3];
+        UT = r[4];
+        TDT = r[5];
+        double pol[3] = {r[6], r[7], r[8]};
+        altaz(pol, UT);
+        double dalt = (elevation - r[9]) * 3600.0;
+        double daz = wrap_pi((azimuth - r[10]) * DTR) * RTS * std::cos(r[9] * DTR);
+        worst_alt[moon] = std::fmax(worst_alt[moon], std::fabs(dalt));
+        worst_az[moon] = std::fmax(worst_az[moon], std::fabs(daz));
+        EXPECT_LT(std::fabs(dalt), 1.0) << "site " << r[0] << " " << r[1] << " UT " << r[4];
+        EXPECT_LT(std::fabs(daz), 1.0) << "site " << r[0] << " " << r[1] << " UT " << r[4];
+    }
+    printf("altaz vs skyfield: largest |d alt| %.3f\", |d az| cos alt %.3f\" "
+           "(Moon %.3f\", %.3f\")\n", worst_alt[0], worst_az[0], worst_alt[1], worst_az[1]);
+}
+
+TEST(Altaz, LeavesThePlaceAndPrintsTheReport) {
+    quiet_site();
+    prtflg = 1;
+    UT = 2460482.7;
+    TDT = UT + 69.0 / 86400.0;
+    double pol[3] = {1.6, 0.4, 1.2};
+    CaptureStdout();
+    altaz(pol, UT);
+    std::string out = stop_capture();
+    EXPECT_EQ(pol[0], 1.6);
+    EXPECT_EQ(pol[1], 0.4);
+    EXPECT_EQ(pol[2], 1.2);
+    const char *order[] = {"Local apparent sidereal time ", "diurnal aberration dRA ",
+                           "diurnal parallax dRA ", "atmospheric refraction ",
+                           "Topocentric:  Altitude ", "Topocentric: R.A."};
+    size_t at = 0;
+    for (const char *s : order) {
+        size_t p = out.find(s, at);
+        ASSERT_NE(p, std::string::npos) << s << "\n" << out;
+        at = p;
+    }
+    EXPECT_EQ(count_of(out, "\n"), 6);
+    EXPECT_NE(out.find(" deg, Azimuth "), std::string::npos);
+    // A star: no parallax line, and the topocentric place differs from the
+    // geocentric one only by diurnal aberration and refraction.
+    double star[3] = {1.6, 0.4, 1e38};
+    CaptureStdout();
+    altaz(star, UT);
+    out = stop_capture();
+    EXPECT_EQ(out.find("diurnal parallax"), std::string::npos);
+    EXPECT_EQ(count_of(out, "\n"), 5);
+}
+
+TEST(Altaz, RefractionAcrossZeroHoursPrintsTheShortDifference) {
+    UT = 2451545.25;
+    TDT = UT;
+    for (double ra : {1e-7, TWOPI - 1e-7}) {
+        for (double H : {-1.45, 1.45}) {  // low in the east, low in the west
+            quiet_site(0.0, 42.17);
+            double theta = sidrlt(UT, 0.0) * DTR / 240.0;
+            tlong = std::fmod((ra + H - theta) * RTD + 720.0, 360.0);
+            prtflg = 1;
+            double pol[3] = {ra, 0.0, 1e38};
+            CaptureStdout();
+            altaz(pol, UT);
+            std::string out = stop_capture();
+            size_t p = out.find("atmospheric refraction ");
+            ASSERT_NE(p, std::string::npos);
+            double R, dra, ddec;
+            ASSERT_EQ(sscanf(out.c_str() + p, "atmospheric refraction %lf deg  dRA %lfs dDec %lf",
+                             &R, &dra, &ddec), 3);
+            EXPECT_GT(R, 0.1) << out;
+            EXPECT_GT(std::fabs(dra), 1.0) << out;
+            EXPECT_LT(std::fabs(dra), 200.0) << out;
+        }
+    }
+}
+
+// ---- first estimates ----
+
+TEST(Trnsit, HorizonOfEachObject) {
+    quiet_site();
+    UT = TDT = 2451545.1;
+    objnum = 0;
+    trnsit(UT, 0.3, 0.2);
+    EXPECT_DOUBLE_EQ(elevation_threshold, -50.0 / 60.0);
+    EXPECT_DOUBLE_EQ(semidiameter, 16.0 / 60.0);
+    objnum = 3;
+    obpolar[2] = 384400.0 / 149597870.7;
+    trnsit(UT, 0.3, 0.2);
+    // The Moon's radius, 1737.4 km, seen from 384400 km.
+    EXPECT_NEAR(semidiameter, std::asin(1737.4 / 384400.0) * RTD, 0.0003);
+    EXPECT_DOUBLE_EQ(elevation_threshold, -34.0 / 60.0 - semidiameter);
+    EXPECT_EQ(f_trnsit, 1);
+    objnum = 88;
+    trnsit(UT, 0.3, 0.2);
+    EXPECT_DOUBLE_EQ(elevation_threshold, -34.0 / 60.0);
+    EXPECT_EQ(semidiameter, 0.0);
+    EXPECT_EQ(southern_hemisphere, 0);
+    glat = -33.87;
+    trnsit(UT, 0.3, 0.2);
+    EXPECT_EQ(southern_hemisphere, 1);
+}
+
+TEST(Trnsit, StarEstimatesLandOnTheMeridianAndTheHorizon) {
+    // For a fixed direction the estimates are exact up to diurnal
+    // aberration: evaluate again at each estimate and look.
+    quiet_site();
+    objnum = 88;
+    const double ra = 2.0, dec = 0.35;
+    double J = 2460000.6;
+    UT = TDT = J;
+    double pol[3] = {ra, dec, 1e38};
+    altaz(pol, UT);
+    ASSERT_EQ(f_trnsit, 1);
+    double base = std::floor(J - 0.5) + 0.5;
+    double tr = r_trnsit, ri = r_rise, se = r_set;
+    EXPECT_NEAR((ri + se) / 2.0, tr, 1e-12);  // symmetric for a star
+    struct {
+        double r;
+        double want_alt;
+    } cases[] = {{tr, -1.0}, {ri, -34.0 / 60.0}, {se, -34.0 / 60.0}};
+    for (auto &c : cases) {
+        UT = TDT = base + c.r / TWOPI;
+        altaz(pol, UT);
+        if (c.want_alt < -0.9) {
+            EXPECT_NEAR(std::fabs(wrap_pi(azimuth * DTR)), PI, 2e-5);  // due south
+            EXPECT_NEAR(elevation, 90.0 - 42.17 + dec * RTD, 1e-3);
+        } else {
+            EXPECT_NEAR(elevation, c.want_alt, 1.0 / 3600.0);
+        }
+    }
+}
+
+TEST(Trnsit, CircumpolarAndNeverRisingKeepOnlyTheTransit) {
+    quiet_site();
+    objnum = 88;
+    UT = TDT = 2460000.6;
+    for (double dec : {80.0, -80.0}) {
+        trnsit(UT, 0.5, dec * DTR);
+        EXPECT_EQ(f_trnsit, 0);
+        EXPECT_EQ(r_rise, -10.0);
+        EXPECT_EQ(r_set, -10.0);
+        double x = (UT - (std::floor(UT - 0.5) + 0.5)) * TWOPI;
+        EXPECT_NEAR(r_trnsit, x - 0.5 / 1.00273790934, 1e-12);
+    }
+}
+
+TEST(Trnsit, PrintsOnlyAboveTheDialoguesLevel) {
+    quiet_site();
+    objnum = 88;
+    UT = TDT = 2460000.6;
+    prtflg = 1;
+    CaptureStdout();
+    trnsit(UT, 0.5, 0.2);
+    EXPECT_EQ(stop_capture(), "");
+    prtflg = 2;
+    CaptureStdout();
+    trnsit(UT, 0.5, 0.2);
+    std::string out = stop_capture();
+    prtflg = 0;
+    EXPECT_EQ(out.rfind("approx local meridian transit", 0), 0u) << out;
+    EXPECT_NE(out.find("UT  (date + "), std::string::npos) << out;
+    EXPECT_NE(out.find("rises approx "), std::string::npos) << out;
+    EXPECT_NE(out.find("UT,  sets approx "), std::string::npos) << out;
+}
+
+TEST(Trnsit, PolesGiveNoRiseOrSetEstimateButTheObjectsHorizon) {
+    // A star exactly at the celestial pole: the right ascension is left
+    // alone and the evaluation ends at once.
+    quiet_site();
+    objnum = 88;
+    UT = TDT = 2460000.6;
+    double pole[3] = {1.0, PI / 2, 1e38};
+    altaz(pole, UT);
+    EXPECT_EQ(f_trnsit, 0);
+    EXPECT_NEAR(elevation, 42.17, 1e-3);
+    EXPECT_NEAR(std::fabs(wrap_pi(azimuth * DTR)), 0.0, 1e-5);  // 0.3" off by aberration
+    // A site at the geographic pole: the Sun keeps its own horizon.
+    quiet_site(0.0, 90.0);
+    objnum = 5;
+    trnsit(UT, 0.5, 0.2);
+    objnum = 0;
+    trnsit(UT, 0.5, 0.2);
+    EXPECT_EQ(f_trnsit, 0);
+    EXPECT_DOUBLE_EQ(elevation_threshold, -50.0 / 60.0);
+}
