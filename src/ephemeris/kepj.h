@@ -3,6 +3,9 @@
 #define ORL_EPHEMERIS_KEPJ_H
 #include "console/orl200.h"
 
+// Heliocentric J2000 position of a Keplerian orbit at the TDT date J, and
+// its polar coordinates on the ecliptic of the elements' equinox.  For
+// ecc >= 1, a is the perihelion distance and epoch the perihelion date.
 int kepler0(double J, struct orbit *o, double rect[], double polar[]);
 
 #endif

@@ -19,9 +19,20 @@ extern double psunb[3], vsunb[3], pobjb[3], vobjb[3], pobjh[3], vobjh[3];
 extern double pearthb[3], vearth[3];
 extern double jvearth;
 
+// Position (AU) and velocity (AU/day) of row `row` of objs at the Julian
+// date J (ephemeris time); row 13 gives the lunar orientation angles from
+// lunpck.  Opens and checks the file on the first request (a file that
+// fails the checks is refused like one that cannot be opened).  0 on
+// success; -1 for a date outside the row or a short read, with p and v
+// untouched.
 int jpl(double J, int row, double p[], double v[]);
+// Heliocentric J2000 position of a body (geocentric for the Moon) and its
+// ecliptic polar coordinates; orbits 99 (catalogue) and 10 (the test orbit)
+// are solved from their elements, the rest come from the DE file.  A date
+// outside the file ends the program.
 int kepler(double J, struct orbit *o, double rect[], double polar[]);
 int kepjpl(double J, struct orbit *o, double rect[], double polar[]);
+// Makes pearthb and vearth hold the Earth at TDT.
 int velearth(double J);
 
 #endif
