@@ -197,3 +197,27 @@ TEST(EventsRestore, RepeatedDateGivesTheSameReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// With input in TDT and a Delta T of two days the events, found in
+// UT around the tabulation instant, all lie far from the date as entered.
+TEST(EventsWarning, FarEventsGetTheWrongDateWarningAfterTheEvents) {
+    RunSetup setup;
+    setup.input = "2024\n3\n2\n5\n0\n0\n1\n1\n0\n";
+    setup.ini = default_ini(-71.13, 42.17, 0.0, 1, 172800.0);
+    RunResult r = run_orl430(setup);
+    ASSERT_EQ(r.status, 0);
+    size_t w = r.out.find("\n? wrong event date.\n");
+    ASSERT_NE(w, std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("\nlocal meridian transit "), w);
+    EXPECT_LT(r.out.find("\nsets "), w);
+    EXPECT_EQ(count_of(r.out, "? wrong event date."), 1);
+    // The same Delta T with input in UT: no warning.
+    setup.ini = default_ini(-71.13, 42.17, 0.0, 2, 172800.0);
+    r = run_orl430(setup);
+    EXPECT_EQ(r.out.find("? wrong event date."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nrises "), std::string::npos) << r.out;
+}
+
+}  // namespace
