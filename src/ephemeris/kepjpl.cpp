@@ -142,16 +142,32 @@ static const char *chkde(int fd, char *why, size_t nwhy) {
     return nullptr;
 }
 
+// Asks for the name of the ephemeris file: one whole line, without its
+// newline.  End of input, or a name too long for defile, ends the program.
+static void askdefile(void) {
+    printf("Enter DE file name ? ");
+    fflush(stdout);
+    char line[sizeof defile + 1];
+    if (!fgets(line, sizeof line, stdin)) {
+        printf("\nEnd of input: no DE file, stopping.\n");
+        endofinput();
+    }
+    size_t n = strcspn(line, "\n");
+    if (line[n] != '\n' && n >= sizeof defile) {
+        printf("DE file name longer than %d characters, stopping.\n",
+               static_cast<int>(sizeof defile) - 1);
+        endofinput();
+    }
+    line[n] = '\0';
+    if (n > 0 && line[n - 1] == '\r') line[n - 1] = '\0';
+    memcpy(defile, line, n + 1);
+}
+
 // Opens the ephemeris file, asking for another name while the file cannot
 // be opened or is not a usable DE430 file.
 static void opende(void) {
     while (defd <= 0) {
-        if (defd < 0) {
-            if (getnum("Enter DE file name ? ", defile, strfmt) < 0) {
-                printf("\nEnd of input: no DE file, stopping.\n");
-                endofinput();
-            }
-        }
+        if (defd < 0) askdefile();
         if (!memchr(defile, '\0', sizeof defile)) {
             printf("DE file name longer than %d characters, stopping.\n",
                    static_cast<int>(sizeof defile) - 1);

@@ -52,7 +52,7 @@ TEST(EphemE2E, RefusedFileThenTheNameAsked) {
     RunResult r = run(ini_with("bad.bsp"), in, {{"bad.bsp", bad}});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("DE file <bad.bsp> rejected: not a DAF/SPK file\n"
-                         "Enter DE file name ?  (bad.bsp) ? " + kOpened),
+                         "Enter DE file name ? " + kOpened),
               std::string::npos)
         << r.out;
     EXPECT_EQ(count_of(r.out, "Opened"), 1);
@@ -64,7 +64,7 @@ TEST(EphemE2E, MissingFileAndEndOfInput) {
     in.resize(in.size() - 3);  // input ends at the file-name prompt
     RunResult r = run(ini_with("nofile.bsp"), in);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Can't find DE file <nofile.bsp>\nEnter DE file name ?  (nofile.bsp) ? "),
+    EXPECT_NE(r.out.find("Can't find DE file <nofile.bsp>\nEnter DE file name ? "),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("End of input"), std::string::npos) << r.out;

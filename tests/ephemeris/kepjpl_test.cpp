@@ -506,15 +506,27 @@ TEST_F(DeFile, EndOfInputAtTheNamePromptEndsTheProgram) {
     EXPECT_EQ(out.find("returned"), std::string::npos);
 }
 
-TEST_F(DeFile, LongNamesAtThePromptEndTheProgram) {
-    // A 200-character answer is split by the prompt into pieces, none of
-    // which opens; the program ends when the input does.
-    std::string input = std::string(200, 'x') + "\n";
-    EXPECT_EXIT(request_into(dir + "/missing.bsp", input, dir + "/out", 2451545.0),
-                ::testing::ExitedWithCode(0), "");
-    std::string out = slurp(dir + "/out");
-    EXPECT_NE(out.find("End of input"), std::string::npos) << out;
-    EXPECT_EQ(out.find("returned"), std::string::npos);
+TEST_F(DeFile, NamesAtThePromptAreWholeLines) {
+    // A name with a blank is one name; a name of 127 characters is still
+    // tried; one of 128 or more ends the program with a message.
+    struct Case { std::string answer; bool tried; };
+    const Case cases[] = {
+        {"no such file.bsp", true},
+        {std::string(127, 'x'), true},
+        {std::string(128, 'x'), false},
+        {std::string(200, 'x'), false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EXIT(request_into(dir + "/missing.bsp", c.answer + "\n", dir + "/out", 2451545.0),
+                    ::testing::ExitedWithCode(0), "");
+        std::string out = slurp(dir + "/out");
+        bool tried = out.find("Can't find DE file <" + c.answer + ">\n") != std::string::npos;
+        EXPECT_EQ(tried, c.tried) << c.answer.size() << "\n" << out;
+        if (!c.tried) {
+            EXPECT_NE(out.find("longer than 127 characters"), std::string::npos) << out;
+        }
+        EXPECT_EQ(out.find("returned"), std::string::npos);
+    }
 }
 
 TEST_F(DeFile, ShortReadGivesFailureAndNoPosition) {
