@@ -12,6 +12,7 @@
 #include "console/dms.h"
 #include "console/kfiles.h"
 #include "console/orl200.h"
+#include "ephemeris/kepjpl.h"
 #include "frames/epsiln.h"
 #include "frames/nutate.h"
 #include "reduction/lightt.h"
@@ -416,4 +417,108 @@ TEST(Trnsit, PolesGiveNoRiseOrSetEstimateButTheObjectsHorizon) {
     trnsit(UT, 0.5, 0.2);
     EXPECT_EQ(f_trnsit, 0);
     EXPECT_DOUBLE_EQ(elevation_threshold, -50.0 / 60.0);
+}
+
+// ---- the walk, with a fixed place as the object ----
+
+namespace {
+
+double fixed_ra, fixed_dec;
+int evaluations;
+
+int fixed_object(void) {
+    evaluations++;
+    double pol[3] = {fixed_ra, fixed_dec, 1e38};
+    altaz(pol, UT);
+    return 0;
+}
+
+}  // namespace
+
+TEST(Walk, CircumpolarObjectsEndWithOnlyTheTransit) {
+    snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
+    jdflag = 2;
+    dtgiven = 69.0;
+    struct {
+        double glat, dec;
+    } cases[] = {
+        {-33.87, -70.0},  // circles the south pole, seen from the south
+        {-33.87, -57.0},  // just circumpolar there
+        {-77.85, -20.0},
+        {-90.0, -10.0},   // at the south pole
+        {42.17, 80.0},    // circles the north pole, seen from the north
+        {69.65, 25.0},
+        {90.0, 10.0},     // at the north pole
+        {0.2, -89.8},     // the south pole's object seen just north of the equator
+        {-0.2, 89.8},     // and the north pole's seen just south of it
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "glat " << c.glat << " dec " << c.dec);
+        quiet_site(15.0, c.glat);
+        objnum = 88;
+        fixed_ra = 1.3;
+        fixed_dec = c.dec * DTR;
+        prtflg = 0;
+        JD = 2460482.3;
+        update();
+        kepler(TDT, &earth, rearth, eapolar);  // opens the ephemeris file
+        fixed_object();
+        double tdt = TDT, ut = UT;
+        evaluations = 0;
+        prtflg = 1;
+        CaptureStdout();
+        iter_trnsit(fixed_object);
+        std::string out = stop_capture();
+        EXPECT_EQ(t_rise, -1.0);
+        EXPECT_EQ(t_set, -1.0);
+        EXPECT_EQ(out.find("? "), std::string::npos) << out;
+        EXPECT_EQ(out.rfind("local meridian transit ", 0), 0u) << out;
+        EXPECT_EQ(count_of(out, "\n"), 1) << out;
+        EXPECT_LT(evaluations, 500);
+        EXPECT_EQ(JD, 2460482.3);
+        EXPECT_EQ(TDT, tdt);
+        EXPECT_EQ(UT, ut);
+        EXPECT_EQ(prtflg, 1);
+        EXPECT_EQ(f_trnsit, 1);
+    }
+    prtflg = 0;
+}
+
+TEST(Walk, RisingAndSettingObjectsAreFoundOnTheHorizon) {
+    // Places that rise and set: the events sit on the horizon, rising
+    // before and setting after the transit, which is on the meridian.
+    snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
+    jdflag = 2;
+    dtgiven = 69.0;
+    struct {
+        double glat, dec;
+    } cases[] = {{-33.87, -55.0}, {-33.87, 20.0}, {42.17, 47.0}, {42.17, -40.0}, {69.65, -15.0}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "glat " << c.glat << " dec " << c.dec);
+        quiet_site(15.0, c.glat);
+        objnum = 88;
+        fixed_ra = 4.1;
+        fixed_dec = c.dec * DTR;
+        prtflg = 0;
+        JD = 2460482.3;
+        update();
+        fixed_object();
+        iter_trnsit(fixed_object);
+        double tr = t_trnsit, ri = t_rise, se = t_set;
+        ASSERT_GT(ri, 0.0);
+        ASSERT_GT(se, 0.0);
+        EXPECT_LT(ri, tr);
+        EXPECT_GT(se, tr);
+        EXPECT_NEAR((ri + se) / 2.0, tr, 2e-5);
+        for (double t : {ri, se}) {
+            JD = t;
+            update();
+            fixed_object();
+            EXPECT_NEAR(elevation, -34.0 / 60.0, 2.0 / 3600.0);
+        }
+        JD = tr;
+        update();
+        fixed_object();
+        EXPECT_NEAR(std::fabs(wrap_pi(azimuth * DTR)), c.dec < c.glat ? PI : 0.0, 1e-4);
+    }
 }
