@@ -163,7 +163,7 @@ TEST_P(Events, MatchSkyfield) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, Events,
-                         testing::Values("north-", "south-", "arctic-", "antarctic-"),
+                         testing::Values("north-", "south-", "arctic-", "antarctic-", "stars-"),
                          [](const testing::TestParamInfo<std::string> &i) {
                              std::string n = i.param.substr(0, i.param.size() - 1);
                              return n;
