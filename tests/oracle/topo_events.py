@@ -58,6 +58,7 @@ SCENARIOS = [
     ('arctic-summer', TROMSO, 0, 0, (2024, 5, 12), 11, 1.0, 14),
     ('arctic-winter', TROMSO, 0, 0, (2024, 11, 21), 11, 1.0, 12),
     ('arctic-solstices', TROMSO, 0, 0, (2024, 6, 21), 11, 183.0, 2),
+    ('arctic-moon', TROMSO, 3, 0, (2024, 1, 3), 11, 1.3, 22),
     ('antarctic-spring', MCMURDO, 0, 0, (2024, 10, 17), 0, 1.0, 14),
     ('antarctic-autumn', MCMURDO, 0, 0, (2024, 2, 14), 0, 1.0, 14),
     ('antarctic-solstices', MCMURDO, 0, 0, (2024, 6, 21), 0, 183.0, 2),
