@@ -164,6 +164,227 @@ int kinit(void) {
 char starnam[96] = "star.cat";
 char orbnam[96] = "orbit.cat";
 int linenum = 1;
-int fincat(char *, int, char *, char *) { return 0; }
-int getstar(struct star *) { return -1; }
-int getorbit(struct orbit *) { return -1; }
+
+// Longest catalogue line kept; the line buffers hold CATLINE + 1 bytes.
+static const int CATLINE = 125;
+// Set by fincat for each of its buffers: the line was longer than CATLINE
+// and its end was dropped.
+static int catcut[2];
+
+// Reads one line of f into buf: at most CATLINE characters, then the line
+// end when it still fits.  The rest of a longer line is read and dropped,
+// so that it cannot pass for a line of its own.  Returns 0 at the end of
+// the file.
+static int catline(FILE *f, char *buf, int *cut)
+{
+    int n = 0, c = getc(f);
+    *cut = 0;
+    buf[0] = '\0';
+    if (c == EOF)
+        return 0;
+    while (c != EOF && c != '\n') {
+        if (n < CATLINE)
+            buf[n++] = (char)c;
+        else
+            *cut = 1;
+        c = getc(f);
+    }
+    if (c == '\n' && n < CATLINE)
+        buf[n++] = '\n';
+    buf[n] = '\0';
+    return 1;
+}
+
+// Finds entry linenum (asked for here) of the catalogue name, whose
+// entries have n lines (1 or 2), and leaves its lines in str1 and str2
+// (126 bytes each).  Returns 1 on success, 0 on failure.
+int fincat(char *name, int n, char *str1, char *str2)
+{
+    FILE *f = fopen(name, "r");
+    if (!f) {
+        printf("Can't find file %s\n", name);
+        return 0;
+    }
+    if (getnum("Line number", &linenum, intfmt) < 0) {
+        fclose(f);
+        endofinput();
+    }
+    if (linenum <= 0) {
+        fclose(f);
+        return 0;
+    }
+    for (int i = 0; i < linenum; i++) {
+        for (int k = 0; k < n && k < 2; k++) {
+            char *s = k == 0 ? str1 : str2;
+            // The end marker, or the physical end of a file without one.
+            if (!catline(f, s, &catcut[k]) || s[0] == '-') {
+                printf("End of file reached.\n");
+                fclose(f);
+                return 0;
+            }
+        }
+    }
+    fclose(f);
+    return 1;
+}
+
+// Prints a catalogue line as read, followed by a blank line.
+static void catshow(const char *s)
+{
+    size_t n = strlen(s);
+    fputs(s, stdout);
+    if (n == 0 || s[n - 1] != '\n')
+        putchar('\n');
+    putchar('\n');
+}
+
+static int catblank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' ||
+           c == '\f';
+}
+
+// Splits line lineno of the catalogue file into nnum numbers x[] and, when
+// name is given, a following word cut to namesize - 1 characters.  minus[k]
+// tells whether the text of number k begins with a minus sign.  A line
+// with too few fields, a field that is not a number, or a number that may
+// have lost digits where an overlong line was cut, is rejected with a
+// message: the return is then 0 and nothing of the line is used.
+static int catfields(const char *line, int cut, int lineno, const char *file,
+                     int nnum, double x[], int minus[], char *name,
+                     int namesize)
+{
+    char tmp[CATLINE + 2];
+    char *w[16];
+    int need = nnum + (name ? 1 : 0);
+    int nw = 0, last_at_end = 0;
+
+    snprintf(tmp, sizeof tmp, "%s", line);
+    char *s = tmp;
+    while (nw < need) {
+        while (*s && catblank(*s))
+            s++;
+        if (!*s)
+            break;
+        w[nw++] = s;
+        while (*s && !catblank(*s))
+            s++;
+        last_at_end = (*s == '\0');
+        if (*s)
+            *s++ = '\0';
+    }
+    if (nw < need) {
+        if (cut)
+            printf("Line %d of %s is longer than %d characters.\n", lineno,
+                   file, CATLINE);
+        else
+            printf("Line %d of %s has %d fields, %d needed.\n", lineno, file,
+                   nw, need);
+        return 0;
+    }
+    for (int k = 0; k < nnum; k++) {
+        char *end;
+        x[k] = strtod(w[k], &end);
+        if (end == w[k] || *end != '\0' || !std::isfinite(x[k])) {
+            printf("Line %d of %s: field %d (%s) is not a number.\n", lineno,
+                   file, k + 1, w[k]);
+            return 0;
+        }
+        if (minus)
+            minus[k] = (w[k][0] == '-');
+    }
+    if (cut && !name && last_at_end) {
+        printf("Line %d of %s is longer than %d characters.\n", lineno, file,
+               CATLINE);
+        return 0;
+    }
+    if (name)
+        snprintf(name, namesize, "%s", w[nnum]);
+    return 1;
+}
+
+int getstar(struct star *el)
+{
+    char s1[CATLINE + 1], s2[CATLINE + 1];
+    double x[12];
+    int minus[12];
+    char name[sizeof el->name] = "";
+
+    if (getnum("Name of star catalogue file: ", starnam, strfmt) < 0)
+        endofinput();
+    if (!fincat(starnam, 1, s1, s2))
+        return -1;
+    catshow(s1);
+    if (!catfields(s1, catcut[0], linenum, starnam, 12, x, minus, name,
+                   sizeof name))
+        return -1;
+
+    double y = x[0];
+    if (y == 2000.0)
+        el->epoch = J2000;
+    else if (y == 1950.0)
+        el->epoch = B1950;
+    else if (y == 1900.0)
+        el->epoch = J1900;
+    else
+        el->epoch = J2000 + (y - 2000.0) * 365.25;
+
+    el->ra = (PI + PI) * (3600.0 * x[1] + 60.0 * x[2] + x[3]) / 86400.0;
+    // South when any part is negative, or when the degrees are written -0.
+    double d = (3600.0 * std::fabs(x[4]) + 60.0 * std::fabs(x[5]) +
+                std::fabs(x[6])) / RTS;
+    if (x[4] < 0.0 || x[5] < 0.0 || x[6] < 0.0 || minus[4])
+        d = -d;
+    el->dec = d;
+    el->mura = x[7] * 15.0 / RTS;
+    el->mudec = x[8] / RTS;
+    el->v = x[9];
+    // Parallax in arcseconds below 1, a distance in parsecs from 1 on.
+    if (x[10] >= 1.0)
+        el->px = 1.0 / (RTS * x[10]);
+    else if (x[10] > 0.0)
+        el->px = x[10] * STR;
+    else
+        el->px = 0.0;
+    el->mag = x[11];
+    memcpy(el->name, name, sizeof el->name);
+    return 0;
+}
+
+int getorbit(struct orbit *el)
+{
+    char s1[CATLINE + 1], s2[CATLINE + 1];
+    double x[6], y[5];
+    char name[sizeof el->name] = "";
+
+    if (getnum("Name of orbit catalogue file: ", orbnam, strfmt) < 0)
+        endofinput();
+    if (!fincat(orbnam, 2, s1, s2))
+        return -1;
+    catshow(s1);
+    catshow(s2);
+    if (!catfields(s1, catcut[0], 2 * linenum - 1, orbnam, 6, x, nullptr,
+                   nullptr, 0) ||
+        !catfields(s2, catcut[1], 2 * linenum, orbnam, 5, y, nullptr, name,
+                   sizeof name))
+        return -1;
+
+    memcpy(el->name, name, sizeof el->name);
+    el->epoch = x[0];
+    el->i = x[1];
+    el->W = x[2];
+    el->w = x[3];
+    el->a = x[4];
+    el->dm = x[5];
+    el->ecc = y[0];
+    el->M = y[1];
+    el->equinox = y[2];
+    el->mag = y[3];
+    el->sdiam = y[4];
+    if (strcmp(el->name, "Earth") == 0) {
+        earth = *el;
+        printf("Read in earth orbit\n");
+        return 1;
+    }
+    return 0;
+}
