@@ -128,3 +128,15 @@ TEST_F(StarTest, AstrometricPlaceOfStillStarIsCataloguePlace) {
     EXPECT_EQ(dradt, 0.0);
     EXPECT_EQ(ddecdt, 0.0);
 }
+
+// Without a parallax the radial velocity moves nothing.
+TEST_F(StarTest, RadialVelocityWithoutParallaxHasNoEffect) {
+    TDT = UT = JD = 2461041.5;
+    kepler(TDT, &earth, rearth, eapolar);
+    const double f[] = {4.0, 0.7, 1.0e-4, -2.0e-4, 0.0, 0.0};
+    star still = make_star(J2000, f), moving = make_star(J2000, f);
+    moving.v = 300.0;
+    std::string a = reduce_star(&still, 1), b = reduce_star(&moving, 1);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a.find("    Apparent:"), std::string::npos);
+}
