@@ -141,8 +141,9 @@ void check_scenario(const Scenario &s, double *worst) {
         bool visible = e.rise > 0 && e.set > 0 && e.set - e.rise < 1.0;
         size_t v = b.find("\nVisible hours ");
         EXPECT_EQ(v != std::string::npos, visible) << b;
-        if (visible && v != std::string::npos)
+        if (visible && v != std::string::npos) {
             EXPECT_NEAR(atof(b.c_str() + v + 15), (e.set - e.rise) * 24.0, 0.01);
+        }
     }
 }
 
