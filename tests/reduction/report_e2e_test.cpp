@@ -127,27 +127,36 @@ TEST(ReportE2E, AnswerFileMatchesSkyfieldForEveryBody) {
     }
 }
 
-TEST(ReportE2E, TestOrbitMatchesMarsAtTheEpochOfItsElements) {
+TEST(ReportE2E, KeplerianOrbitsMatchMarsAtTheEpochOfTheirElements) {
     // The test orbit carries Mars's elements of 1987 January 5.0; solved on
-    // its own it must land where the ephemeris puts Mars that day.
+    // its own it must land where the ephemeris puts Mars that day, and so
+    // must a catalogue orbit with the same elements.
     RunSetup s;
     s.ini = default_ini();
+    s.files.push_back({"orbit.cat",
+                       "2446800.5 1.8498 49.457 286.343 1.52371 0.524023\n"
+                       "0.093472 53.1893 2446800.5 -1.52 4.68 Mars1987\n"});
     const char *date = "1987\n1\n5\n0\n0\n0\n";
-    s.input = one_date(date, 10) + one_date(date, 4) + "-1\n";
+    s.input = one_date(date, 10) + one_date(date, 4) + one_date(date, 99) +
+              "orbit.cat\n1\n-1\n";
     RunResult r = run_orl430(s);
     ASSERT_EQ(r.status, 0);
-    size_t t = r.out.find("\n                  Test");
-    ASSERT_NE(t, std::string::npos) << r.out;
-    expect_in_order(section(r.out, t),
-                    {"\necliptic long", "\nlight time ", "\ntrue geocentric distance ",
-                     "\nAstrometric J2000.0:", "\nAstrometric B1950.0:",
-                     "\nelongation from sun ", "\nannual aberration", "\nnutation",
-                     "Psc Piscium.    Apparent:", "Local apparent sidereal time "});
+    for (const char *head : {"\n                  Test", "\n                  Mars1987"}) {
+        size_t t = r.out.find(head);
+        ASSERT_NE(t, std::string::npos) << head << "\n" << r.out;
+        expect_in_order(section(r.out, t),
+                        {"\necliptic long", "\nlight time ", "\ntrue geocentric distance ",
+                         "\nAstrometric J2000.0:", "\nAstrometric B1950.0:",
+                         "\nelongation from sun ", "\nannual aberration", "\nnutation",
+                         "Psc Piscium.    Apparent:", "Local apparent sidereal time "});
+    }
     auto rec = parse_ans(r.ans);
-    ASSERT_EQ(rec.size(), 2u);
-    ASSERT_EQ(rec[0].size(), 4u);
-    ASSERT_EQ(rec[1].size(), 4u);
-    EXPECT_NEAR(rec[0][1], rec[1][1], 1e-5);  // light-time distance, AU
-    EXPECT_LT(std::fabs(rec[0][2] - rec[1][2]) * RTS, 1.0);
-    EXPECT_LT(std::fabs(rec[0][3] - rec[1][3]) * RTS, 1.0);
+    ASSERT_EQ(rec.size(), 3u);
+    for (size_t k : {0u, 2u}) {
+        ASSERT_EQ(rec[k].size(), 4u);
+        ASSERT_EQ(rec[1].size(), 4u);
+        EXPECT_NEAR(rec[k][1], rec[1][1], 1e-5);  // light-time distance, AU
+        EXPECT_LT(std::fabs(rec[k][2] - rec[1][2]) * RTS, 1.0);
+        EXPECT_LT(std::fabs(rec[k][3] - rec[1][3]) * RTS, 1.0);
+    }
 }
