@@ -16,6 +16,10 @@
 
 double azimuth, elevation, refracted_elevation;
 
+// asin of a sine that rounding may have carried just past +-1 (an object
+// in the zenith or at a celestial pole).
+static double asin1(double x) { return std::asin(x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x)); }
+
 // pol: right ascension and declination of date (radians) and geocentric
 // distance (AU, 1e38 for a star); J the instant in UT.  pol is not changed.
 int altaz(double pol[3], double J) {
@@ -41,7 +45,7 @@ int altaz(double pol[3], double J) {
     double cosd = std::cos(dec), sind = std::sin(dec);
     double cosH = std::cos(H), sinH = std::sin(H);
     azimuth = zatan2(cosphi * sind - sinphi * cosd * cosH, -cosd * sinH) * RTD;
-    elevation = std::asin(sind * sinphi + cosphi * cosd * cosH) * RTD;
+    elevation = asin1(sind * sinphi + cosphi * cosd * cosH) * RTD;
 
     double R = refrac(elevation);
     refracted_elevation = elevation + R;
@@ -52,7 +56,7 @@ int altaz(double pol[3], double J) {
     double cosa = std::cos(a), sina = std::sin(a);
     double cose = std::cos(e), sine = std::sin(e);
     double Ht = zatan2(sine * cosphi - cosa * cose * sinphi, -sina * cose);
-    double dect = std::asin(sine * sinphi + cosphi * cosa * cose);
+    double dect = asin1(sine * sinphi + cosphi * cosa * cose);
     double rat = last - Ht;
 
     double dra = rat - ra;

@@ -284,6 +284,29 @@ TEST(Altaz, LeavesThePlaceAndPrintsTheReport) {
     EXPECT_EQ(count_of(out, "\n"), 5);
 }
 
+// A star exactly in the zenith (on the meridian at the site's latitude, the
+// site at the Earth's centre so that no diurnal aberration moves it): at
+// these latitudes sin^2 + cos^2 rounds above 1, which must not turn the
+// altitude into a NaN.
+TEST(Altaz, StarInTheZenithHasAltitude90) {
+    UT = TDT = 2451545.25;
+    for (double lat : {-82.0, -12.0, -8.0, 8.0, 12.0, 82.0, 42.17}) {
+        quiet_site(0.0, lat);
+        trho = 0.0;
+        double theta = sidrlt(UT, tlong) * DTR / 240.0;
+        double pol[3] = {theta, lat * DTR, 1e38};
+        prtflg = 1;
+        CaptureStdout();
+        altaz(pol, UT);
+        std::string out = stop_capture();
+        prtflg = 0;
+        EXPECT_NEAR(elevation, 90.0, 1e-6) << lat;
+        EXPECT_EQ(refracted_elevation, elevation) << lat;
+        EXPECT_NE(out.find("Topocentric:  Altitude 90.000 deg, "), std::string::npos) << out;
+        EXPECT_EQ(out.find("nan"), std::string::npos) << out;
+    }
+}
+
 TEST(Altaz, RefractionAcrossZeroHoursPrintsTheShortDifference) {
     UT = 2451545.25;
     TDT = UT;
