@@ -253,7 +253,6 @@ int iter_trnsit(int (*func)(void)) {
         rho = r_trnsit;
         if (++n > 10) {
             printf("? Transit time did not converge.\n");
-            t_trnsit = t_rise = t_set = -1.0;
             found = false;
             break;
         }

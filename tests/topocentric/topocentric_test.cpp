@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -544,4 +545,85 @@ TEST(Walk, RisingAndSettingObjectsAreFoundOnTheHorizon) {
         fixed_object();
         EXPECT_NEAR(std::fabs(wrap_pi(azimuth * DTR)), c.dec < c.glat ? PI : 0.0, 1e-4);
     }
+}
+
+// ---- searches that do not settle ----
+
+namespace {
+
+// A place that jumps by a large step at every evaluation from the n-th on,
+// so that the estimates made from it never settle.
+int jumps_from;
+
+int jumping_object(void) {
+    evaluations++;
+    double step = evaluations >= jumps_from ? 2.3 * evaluations : 0.0;
+    double pol[3] = {fixed_ra + step, fixed_dec, 1e38};
+    altaz(pol, UT);
+    return 0;
+}
+
+}  // namespace
+
+// The transit search gives up after ten re-evaluations, the rise and set
+// searches at their eleventh evaluation; each prints its warning and the
+// events it did find, and the date is restored.
+TEST(Walk, SearchesThatDoNotSettleWarn) {
+    snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
+    jdflag = 2;
+    dtgiven = 69.0;
+    struct {
+        int jumps_from;  // first evaluation of iter_trnsit that jumps
+        const char *warning;
+        int lines;       // lines printed
+        int evaluations;
+    } cases[] = {
+        {1, "? Transit time did not converge.\n", 1, 11},
+        // A star settles at the second evaluation; the rise loop starts
+        // at the third and the set loop at the fourth at the earliest.
+        {3, "? Rise time did not converge.\n", 2, 13},
+        {4, "? Set time did not converge.\n", 3, 14},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.warning);
+        quiet_site(15.0, 42.17);
+        objnum = 88;
+        fixed_ra = 4.1;
+        fixed_dec = 20.0 * DTR;
+        JD = 2460482.3;
+        update();
+        kepler(TDT, &earth, rearth, eapolar);
+        double tdt = TDT, ut = UT;
+        t_trnsit = 11.0;  // the events of an earlier date
+        t_rise = 12.0;
+        t_set = 13.0;
+        evaluations = 0;
+        jumps_from = c.jumps_from;
+        prtflg = 1;
+        CaptureStdout();
+        iter_trnsit(jumping_object);
+        std::string out = stop_capture();
+        EXPECT_EQ(count_of(out, "\n"), c.lines) << out;
+        EXPECT_EQ(count_of(out, "? "), 1) << out;
+        EXPECT_NE(out.find(c.warning), std::string::npos) << out;
+        EXPECT_EQ(evaluations, c.evaluations);
+        if (c.jumps_from == 1) {
+            // Nothing was found: the last date's events are kept.
+            EXPECT_EQ(t_trnsit, 11.0);
+            EXPECT_EQ(t_rise, 12.0);
+            EXPECT_EQ(t_set, 13.0);
+        } else {
+            // The warning, then the transit, and the rising if it was found.
+            EXPECT_EQ(out.find("local meridian transit "), strlen(c.warning)) << out;
+            EXPECT_EQ(count_of(out, "\nrises "), c.lines - 2) << out;
+            EXPECT_EQ(t_rise > 0.0, c.lines == 3);
+            EXPECT_EQ(t_set, -1.0);
+        }
+        EXPECT_EQ(JD, 2460482.3);
+        EXPECT_EQ(TDT, tdt);
+        EXPECT_EQ(UT, ut);
+        EXPECT_EQ(prtflg, 1);
+        EXPECT_EQ(f_trnsit, 1);
+    }
+    prtflg = 0;
 }
