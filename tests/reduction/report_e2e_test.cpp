@@ -123,7 +123,9 @@ TEST(ReportE2E, AnswerFileMatchesSkyfieldForEveryBody) {
         double dra = (row[2] - kv.second[0]) * std::cos(kv.second[1]) * RTS;
         EXPECT_LT(std::fabs(dra), 0.05);
         EXPECT_LT(std::fabs((row[3] - kv.second[1]) * RTS), 0.05);
-        if (kv.first != 0) EXPECT_NEAR(row[1], kv.second[2], 5e-7);
+        if (kv.first != 0) {
+            EXPECT_NEAR(row[1], kv.second[2], 5e-7);
+        }
     }
 }
 
