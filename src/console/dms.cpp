@@ -211,6 +211,13 @@ int jtocal(double J) {
     int mon, dom;
     bool bc = J < 1721423.5;
 
+    // A date hundreds of millions of years away (or not a number) has day
+    // numbers beyond the integer arithmetic below: no calendar date.
+    if (!(std::fabs(J) < 1e11)) {
+        if (prtflg) printf("Year out of range.\n");
+        return 0;
+    }
+
     if (J < 4748.5) {
         int y, mo, d;
         bc_jtoc(J, &y, &mo, &d);

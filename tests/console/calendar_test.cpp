@@ -122,6 +122,23 @@ TEST(Jtocal, DateLines) {
     for (const Case &c : cases) EXPECT_EQ(jtocal_line(c.J), c.line) << c.J;
 }
 
+// Dates far beyond any calendar year get a message, never garbage, and
+// leave the year default alone; large dates that still fit convert exactly.
+TEST(Jtocal, DatesOutOfRange) {
+    prtflg = 1;
+    cyear = 1986;
+    for (double J : {1e300, -1e300, 2e11, -2e11, HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        EXPECT_EQ(jtocal_line(J), "Year out of range.\n") << J;
+        EXPECT_EQ(cyear, 1986) << J;
+    }
+    // Day 2451545 + 365.2425 * 10^8 is 100002000 January 1 in the
+    // 400-year Gregorian cycle.
+    EXPECT_EQ(caltoj_quiet(100002000, 1, 1.5), 2451545.0 + 36524250000.0);
+    EXPECT_EQ(jtocal_line(2451545.0 + 36524250000.0).substr(0, 25),
+              "100002000 January 1 Satur");
+    EXPECT_EQ(cyear, 100002000);
+}
+
 TEST(Jtocal, SetsTheYearDefault) {
     prtflg = 0;
     cyear = 1986;
