@@ -372,6 +372,10 @@ double mod360(double x) {
 double modtp(double x) {
     const double tp = PI + PI;
     double r = x - tp * floor(x / tp);
+    // Past some 1e16 turns the product above can miss x by far more than a
+    // turn, and adding or subtracting a turn would then change nothing:
+    // take the exact remainder instead.
+    if (!(std::fabs(r) < tp + tp)) r = std::fmod(x, tp);
     while (r < 0.0) r += tp;
     while (r >= tp) r -= tp;
     return r;

@@ -152,6 +152,18 @@ TEST(AngleHelpers, Reductions) {
     EXPECT_EQ(modtp(2 * PI), 0.0);
     EXPECT_DOUBLE_EQ(modtp(7.0), 7.0 - 2 * PI);
     EXPECT_LT(modtp(-1e-300), 2 * PI);
+    // Huge angles (a catalogue orbit with an absurd mean anomaly) end in
+    // [0, 2pi) instead of looping for ever; for these two the first
+    // reduction misses by about 2e18, so the exact remainder is taken.
+    for (double x : {1.0368237931547709e36 * DTR, -1.0368237931547709e36 * DTR, 1e300, -1e300}) {
+        double r = modtp(x);
+        EXPECT_GE(r, 0.0) << x;
+        EXPECT_LT(r, 2 * PI) << x;
+        if (std::fabs(x) < 1e100) {
+            double f = fmod(x, PI + PI);
+            EXPECT_EQ(r, f < 0.0 ? f + (PI + PI) : f) << x;
+        }
+    }
 
     struct Case {
         double x, y, a;
