@@ -368,6 +368,13 @@ int getorbit(struct orbit *el)
         !catfields(s2, catcut[1], 2 * linenum, orbnam, 5, y, nullptr, name,
                    sizeof name))
         return -1;
+    // A distance that is not positive describes no orbit: the solver
+    // would give NaN positions.
+    if (!(x[4] > 0.0)) {
+        printf("Line %d of %s: distance %g AU is not positive.\n",
+               2 * linenum - 1, orbnam, x[4]);
+        return -1;
+    }
 
     memcpy(el->name, name, sizeof el->name);
     el->epoch = x[0];

@@ -273,6 +273,9 @@ TEST_F(Catalogue, BadOrbitLines) {
         {"1 2 3 4 5 6\n7 8 9 ten 11 one\n",
          "Line 4 of o.cat: field 4 (ten) is not a number.\n"},
         {cut1.c_str(), "Line 3 of o.cat is longer than 125 characters.\n"},
+        {"1 2 3 4 -2.7 6\n7 8 9 10 11 one\n",
+         "Line 3 of o.cat: distance -2.7 AU is not positive.\n"},
+        {"1 2 3 4 0 6\n7 8 9 10 11 one\n", "Line 3 of o.cat: distance 0 AU is not positive.\n"},
     };
     for (const Case &c : cases) {
         file("o.cat", std::string("1 2 3 4 5 6\n7 8 9 10 11 good\n") + c.pair +
