@@ -2,6 +2,7 @@
 #include "console/dms.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -66,7 +67,9 @@ static void scanvalue(const char *s, void *num, const char *format) {
     } else if (format == lngfmt) {
         errno = 0;
         long v = strtol(s, &end, 10);
-        if (end != s && errno != ERANGE) *(long *)num = v;
+        // The variable is a 32-bit quantity wherever the program runs.
+        if (end != s && errno != ERANGE && v >= INT32_MIN && v <= INT32_MAX)
+            *(long *)num = v;
     } else if (format == dblfmt) {
         double v = strtod(s, &end);  // overflow gives inf, rejected here
         if (end != s && std::isfinite(v)) *(double *)num = v;

@@ -135,7 +135,9 @@ TEST(Dialogue, YearLimits) {
         const char *message;  // null: accepted
     } cases[] = {
         {"-4714", "Year out of range.\n"}, {"53995", "Year out of range.\n"},
-        {"99999999999", "Year out of range.\n"}, {"0", "There is no year 0.\n"},
+        {"2147483647", "Year out of range.\n"}, {"0", "There is no year 0.\n"},
+        // Beyond the year's 32 bits: the answer is not taken, the year stays.
+        {"99999999999", nullptr}, {"2147483648", nullptr}, {"-2147483649", nullptr},
         {"-4713", nullptr}, {"53994", nullptr},
     };
     for (const Case &c : cases) {
