@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <ftw.h>
 
 std::string test_bsp() { return ORL_TEST_BSP; }
 std::string shared_dir() { return ORL_SHARED_DIR; }
@@ -36,6 +37,10 @@ static std::string read_file(const std::string &path, bool *exists) {
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
+}
+
+static int remove_entry(const char *path, const struct stat *, int, struct FTW *) {
+    return remove(path);
 }
 
 RunResult run_orl430(const RunSetup &setup) {
@@ -74,6 +79,7 @@ RunResult run_orl430(const RunSetup &setup) {
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     r.out = read_file(r.dir + "/.stdout", nullptr);
     r.ans = read_file(r.dir + "/eph.ans", &r.ans_exists);
+    nftw(r.dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
     return r;
 }
 

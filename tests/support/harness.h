@@ -11,7 +11,7 @@ struct RunResult {
     std::string ans;     // contents of eph.ans ("" when absent)
     bool ans_exists = false;
     int status = -1;     // exit status, or -1 when killed / timed out
-    std::string dir;     // the working directory (kept until the next run)
+    std::string dir;     // the working directory (removed after the run)
 };
 
 struct RunSetup {
