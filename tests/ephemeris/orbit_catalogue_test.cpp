@@ -121,6 +121,8 @@ TEST(OrbitCatalogue, PositionsAgreeWithSkyfieldForTheGaussianGM) {
             struct orbit e = o;
             ASSERT_EQ(kepler0(o.epoch + r.dt, &e, rect, polar), 0);
             const double d = dist(rect, r.x);
+            // 1% over the first-order shift: the measured differences match
+            // it to 1e-3.
             const double bound =
                 kind == GIVEN ? 1e-6 : rate * std::fabs(r.dt) * r.speed * 1.01 + SOLVER;
             EXPECT_LE(d, bound) << o.name << " dt " << r.dt;

@@ -16,7 +16,8 @@ Two solutions per date:
   - program's constant: the GM that the almanac's own mean-motion constants
     imply where it derives the motion (0.985607828 deg/day at 1 AU for an
     ellipse without a daily motion and for a hyperbola, Barker's
-    0.0364911624 = 3k/sqrt(2) for a parabola).  These separate a fault of
+    0.0364911624 = 3k/sqrt(2) for a parabola), and the catalogued daily
+    motion where one is given.  These separate a fault of
     the solver from the effect of the constant.
 
 The elements refer to the ecliptic and equinox of J2000.  skyfield's own
