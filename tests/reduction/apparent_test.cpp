@@ -61,12 +61,7 @@ struct orbit *record_of(int obj) {
 
 // Reduces one object silently, the way the tabulation driver does.
 void reduce_at(int obj, double tdt) {
-    prtflg = 0;
-    ephfile = nullptr;
-    ephprint = 0;
-    Clightaud = clight * 86400.0 / au;
-    Rearthau = radearth / au;
-    snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
+    quiet_reductions();
     objnum = obj;
     elobject = record_of(obj);
     JD = TDT = UT = tdt;

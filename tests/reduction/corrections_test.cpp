@@ -21,15 +21,6 @@
 
 namespace {
 
-void setup() {
-    prtflg = 0;
-    ephfile = nullptr;
-    ephprint = 0;
-    Clightaud = clight * 86400.0 / au;
-    Rearthau = radearth / au;
-    snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
-}
-
 double norm(const double v[3]) {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
@@ -83,7 +74,7 @@ TEST(Angles, StarLikeSameVectorForBodyAndHeliocentre) {
 // ---- lonlat ----
 
 TEST(Lonlat, UnitYAtJ2000) {
-    setup();
+    quiet_reductions();
     double v[3] = {0, 1, 0}, pol[3];
     lonlat(v, J2000, pol, 0);
     EXPECT_NEAR(pol[0] * RTD, 90.0, 1e-12);
@@ -93,7 +84,7 @@ TEST(Lonlat, UnitYAtJ2000) {
 }
 
 TEST(Lonlat, EclipticCoordinatesRoundTrip) {
-    setup();
+    quiet_reductions();
     epsiln(J2000);
     double ce = coseps, se = sineps;
     const double cases[][3] = {{10, 5, 1.5}, {200, -30, 0.01}, {359.9, 80, 40}};
@@ -111,7 +102,7 @@ TEST(Lonlat, EclipticCoordinatesRoundTrip) {
 }
 
 TEST(Lonlat, OfDateLongitudeGrowsByGeneralPrecession) {
-    setup();
+    quiet_reductions();
     // A point of the J2000 ecliptic, a century later: IAU 2006 gives
     // p_A = 5028.796195 T + 1.1054348 T^2 = 5029.9016" for T = 1.
     epsiln(J2000);
@@ -128,7 +119,7 @@ static double lonlat_pol[3];
 static void lonlat_call() { lonlat(lonlat_v, J2000, lonlat_pol, 0); }
 
 TEST(Lonlat, PrintsOnlyWithPrintingOn) {
-    setup();
+    quiet_reductions();
     prtflg = 0;
     EXPECT_EQ(capture(lonlat_call), "");
     EXPECT_DOUBLE_EQ(lonlat_pol[2], 2.5);
@@ -157,7 +148,7 @@ void set_velocity(double vx, double vy, double vz) {
 }  // namespace
 
 TEST(Annuab, ZeroVelocityLeavesDirection) {
-    setup();
+    quiet_reductions();
     set_velocity(0, 0, 0);
     double p[3] = {0.48, 0.6, 0.64};
     annuab(p);
@@ -170,7 +161,7 @@ TEST(Annuab, ZeroVelocityLeavesDirection) {
 }
 
 TEST(Annuab, RelativisticAberrationFormula) {
-    setup();
+    quiet_reductions();
     // cos t' = (cos t + b) / (1 + b cos t), t the angle from the velocity.
     const double betas[] = {1e-4, 0.01};
     const double thetas[] = {0.0, 1.0, 30.0, 90.0, 150.0, 179.0};
@@ -189,7 +180,7 @@ TEST(Annuab, RelativisticAberrationFormula) {
 }
 
 TEST(Annuab, EarthOrbitalSpeedGivesTheConstantOfAberration) {
-    setup();
+    quiet_reductions();
     // 29.78 km/s across the line of sight: 20.49".
     set_velocity(29.78 * 86400.0 / au, 0, 0);
     double p[3] = {0, 0, 1}, p0[3] = {0, 0, 1};
@@ -201,7 +192,7 @@ TEST(Annuab, EarthOrbitalSpeedGivesTheConstantOfAberration) {
 // ---- relativity ----
 
 TEST(Relativity, StarDeflectionAtTheLimbAndAtQuadrature) {
-    setup();
+    quiet_reductions();
     // Light grazing the Sun is bent by 1.75"; at 90 degrees by 4.07 mas;
     // the image moves away from the Sun.
     const double cases[][3] = {{959.63 / 3600.0, 1.7505, 0.001},
@@ -221,7 +212,7 @@ TEST(Relativity, StarDeflectionAtTheLimbAndAtQuadrature) {
 }
 
 TEST(Relativity, PlanetBeyondTheSunFollowsTheTwoDistanceFormula) {
-    setup();
+    quiet_reductions();
     // p' - p = (2GM/c^2)/(E (1 + q.e)) ((p.q) e - (e.p) q), unit vectors.
     double e[3] = {0.2, -0.98, 0.05};
     double q[3] = {-3.0, 4.2, 0.3};
@@ -254,7 +245,7 @@ void lightt_call() { lightt(&circ, lt_q, lt_e); }
 // A body on a circle of 1 AU at longitude 0, the Earth 60 degrees away
 // on the same circle: all three sides of the triangle are 1 AU.
 void lightt_setup() {
-    setup();
+    quiet_reductions();
     objnum = 99;
     TDT = J2000;
     double pol[3];

@@ -45,13 +45,9 @@ std::vector<Expected> fixture() {
 class MoonTest : public testing::Test {
 protected:
     void SetUp() override {
-        snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
-        Clightaud = clight * 86400.0 / au;
-        Rearthau = radearth / au;
+        quiet_reductions();
         objnum = 3;
         elobject = nullptr;
-        ephfile = nullptr;
-        ephprint = 0;
     }
     void TearDown() override {
         if (ephfile) fclose(ephfile);

@@ -21,15 +21,6 @@
 
 namespace {
 
-void setup() {
-    prtflg = 0;
-    ephfile = nullptr;
-    ephprint = 0;
-    Clightaud = clight * 86400.0 / au;
-    Rearthau = radearth / au;
-    snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
-}
-
 // Runs fn with printing on, the answer file in a temporary file; returns
 // what was printed and leaves the answer-file text in *ans.
 std::string run_printing(int (*fn)(), std::string *ans) {
@@ -66,7 +57,7 @@ double field(const std::string &out, const std::string &label) {
 struct orbit outer = {"Outer", J2000, 0, 0, 0, 2.0, 0, 0, 0, J2000, -9.40, 0};
 
 void outer_setup() {
-    setup();
+    quiet_reductions();
     objnum = 99;
     elobject = &outer;
     JD = TDT = UT = J2000;
@@ -96,7 +87,7 @@ TEST(Planet, FullPhaseAndZeroDiameter) {
 }
 
 TEST(Planet, PrintingOffGivesTheSameResultsAndWritesNothing) {
-    setup();
+    quiet_reductions();
     objnum = 4;
     elobject = &mars;
     earth_at(2455000.3);
@@ -134,7 +125,7 @@ TEST(Planet, PrintingOffGivesTheSameResultsAndWritesNothing) {
 }
 
 TEST(Planet, GeometricDistanceIsPrintedAndDiameterUsesRetardedDistance) {
-    setup();
+    quiet_reductions();
     objnum = 1;  // Mercury moves fastest along the line of sight
     elobject = &mercury;
     earth_at(2460000.5);
@@ -154,7 +145,7 @@ TEST(Planet, GeometricDistanceIsPrintedAndDiameterUsesRetardedDistance) {
 }
 
 TEST(Sun, LightTimeFollowsTheEarthsDistance) {
-    setup();
+    quiet_reductions();
     objnum = 0;
     elobject = nullptr;
     // Perihelion 2024 January 3, aphelion 2024 July 5.
@@ -190,7 +181,7 @@ TEST(Sun, LightTimeFollowsTheEarthsDistance) {
 }
 
 TEST(Sun, ApparentLongitudeAgreesWithApparentPlace) {
-    setup();
+    quiet_reductions();
     objnum = 0;
     elobject = nullptr;
     // The March equinox of 2024: 2024-03-20 03:06 UT, TT - UT = 69.2 s.
@@ -211,7 +202,7 @@ TEST(Sun, ApparentLongitudeAgreesWithApparentPlace) {
 }
 
 TEST(Sun, PrintingOffGivesTheSameResults) {
-    setup();
+    quiet_reductions();
     objnum = 0;
     elobject = nullptr;
     earth_at(2447000.7);

@@ -53,11 +53,8 @@ star make_star(double epoch, const double *f) {
 class StarTest : public testing::Test {
 protected:
     void SetUp() override {
-        snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
-        Clightaud = clight * 86400.0 / au;
-        Rearthau = radearth / au;
+        quiet_reductions();
         objnum = 88;
-        ephfile = nullptr;
         JD = TDT = UT = J2000;
         kepler(TDT, &earth, rearth, eapolar);
     }

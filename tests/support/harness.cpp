@@ -12,9 +12,22 @@
 #include <signal.h>
 #include <ftw.h>
 
+#include "console/kfiles.h"
+#include "console/orl200.h"
+#include "ephemeris/kepjpl.h"
+
 std::string test_bsp() { return ORL_TEST_BSP; }
 std::string shared_dir() { return ORL_SHARED_DIR; }
 std::string source_dir() { return ORL_SOURCE_DIR; }
+
+void quiet_reductions() {
+    prtflg = 0;
+    ephfile = nullptr;
+    ephprint = 0;
+    Clightaud = clight * 86400.0 / au;
+    Rearthau = radearth / au;
+    snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
+}
 
 std::string default_ini(double tlong, double glat, double height, int jdflag,
                         double dtgiven) {

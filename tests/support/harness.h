@@ -41,6 +41,11 @@ std::vector<std::vector<double>> parse_ans(const std::string &ans);
 // Number of non-overlapping occurrences of needle in hay.
 int count_of(const std::string &hay, const std::string &needle);
 
+// Readies the library for direct calls of the reductions, as kinit would
+// with the test ephemeris as the DE file: Clightaud and Rearthau derived,
+// printing off, no answer file.
+void quiet_reductions();
+
 // Path of the unpacked test ephemeris and of the shared data directory.
 std::string test_bsp();
 std::string shared_dir();
