@@ -32,19 +32,14 @@ void toecl(const double r[3], double e[3]) {
 }
 
 TEST(Kepler0, AgreesWithAnIndependentTwoBodySolution) {
-    std::ifstream f(source_dir() + "/tests/oracle/kepler_orbits.txt");
-    ASSERT_TRUE(f);
-    std::string line;
     int n = 0;
     double worst = 0;
-    while (std::getline(f, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream ls(line);
+    for (const auto &row : read_table(source_dir() + "/tests/oracle/kepler_orbits.txt")) {
+        ASSERT_EQ(row.size(), 14u);
         struct orbit o = make(0, 0, 0);
-        double J, x[3], r;
-        ls >> o.epoch >> o.i >> o.W >> o.w >> o.a >> o.dm >> o.ecc >> o.M >> o.equinox >> J >>
-            x[0] >> x[1] >> x[2] >> r;
-        ASSERT_TRUE(ls) << line;
+        o.epoch = row[0], o.i = row[1], o.W = row[2], o.w = row[3], o.a = row[4];
+        o.dm = row[5], o.ecc = row[6], o.M = row[7], o.equinox = row[8];
+        const double J = row[9], x[3] = {row[10], row[11], row[12]}, r = row[13];
         double rect[3], polar[3];
         ASSERT_EQ(kepler0(J, &o, rect, polar), 0);
         double d = 0;

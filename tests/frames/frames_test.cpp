@@ -44,17 +44,11 @@ TEST(Epsiln, MeanObliquity) {
 }
 
 TEST(Precess, AgreesWithErfaIau2006) {
-    std::ifstream f(source_dir() + "/tests/oracle/precess_erfa.txt");
-    ASSERT_TRUE(f);
-    std::string line;
     int n = 0;
     double worst = 0;
-    while (std::getline(f, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream ls(line);
-        double J, u[3], w[3];
-        ls >> J >> u[0] >> u[1] >> u[2] >> w[0] >> w[1] >> w[2];
-        ASSERT_TRUE(ls);
+    for (const auto &row : read_table(source_dir() + "/tests/oracle/precess_erfa.txt")) {
+        ASSERT_EQ(row.size(), 7u);
+        const double J = row[0], u[3] = {row[1], row[2], row[3]}, w[3] = {row[4], row[5], row[6]};
         double v[3] = {u[0], u[1], u[2]};
         precess(v, J, -1);
         // The two models part by some 0.03" per century (their rates of

@@ -96,17 +96,28 @@ RunResult run_orl430(const RunSetup &setup) {
     return r;
 }
 
+static std::vector<double> numbers(const std::string &line) {
+    std::istringstream ls(line);
+    std::vector<double> row;
+    double x;
+    while (ls >> x) row.push_back(x);
+    return row;
+}
+
+std::vector<std::vector<double>> read_table(const std::string &path) {
+    std::ifstream f(path);
+    std::vector<std::vector<double>> rows;
+    std::string line;
+    while (std::getline(f, line))
+        if (!line.empty() && line[0] != '#') rows.push_back(numbers(line));
+    return rows;
+}
+
 std::vector<std::vector<double>> parse_ans(const std::string &ans) {
     std::vector<std::vector<double>> rows;
     std::istringstream in(ans);
     std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream ls(line);
-        std::vector<double> row;
-        double x;
-        while (ls >> x) row.push_back(x);
-        rows.push_back(row);
-    }
+    while (std::getline(in, line)) rows.push_back(numbers(line));
     return rows;
 }
 

@@ -35,6 +35,10 @@ std::string default_ini(double tlong = -71.13, double glat = 42.17,
 // "de430.bsp" unless setup.links already names that file.
 RunResult run_orl430(const RunSetup &setup);
 
+// Reads a fixture of numbers, one row per line; blank lines and lines
+// beginning with '#' are skipped.  A missing file gives no rows.
+std::vector<std::vector<double>> read_table(const std::string &path);
+
 // Splits eph.ans into records of numbers.
 std::vector<std::vector<double>> parse_ans(const std::string &ans);
 

@@ -35,18 +35,8 @@ namespace {
 const double TWOPI = 2.0 * PI;
 
 std::vector<std::vector<double>> read_rows(const std::string &name) {
-    std::ifstream f(source_dir() + "/tests/topocentric/" + name);
-    EXPECT_TRUE(f.good()) << name;
-    std::vector<std::vector<double>> rows;
-    std::string line;
-    while (std::getline(f, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream ss(line);
-        std::vector<double> r;
-        double v;
-        while (ss >> v) r.push_back(v);
-        rows.push_back(r);
-    }
+    auto rows = read_table(source_dir() + "/tests/topocentric/" + name);
+    EXPECT_FALSE(rows.empty()) << name;
     return rows;
 }
 
