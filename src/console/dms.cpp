@@ -109,6 +109,13 @@ int getnum(const char *msg, void *num, const char *format) {
         eof_seen = 1;
         return -1;
     }
+    // A line of exactly 39 characters fills the buffer without its line
+    // end; take the line end too, or the next prompt would read it as an
+    // empty answer.
+    if (strlen(s) == sizeof s - 1 && s[sizeof s - 2] != '\n') {
+        int c = getc(stdin);
+        if (c != '\n' && c != EOF) ungetc(c, stdin);
+    }
     s[strcspn(s, "\n")] = '\0';
     if (s[0] != '\0') scanvalue(s, num, format);
     return 0;

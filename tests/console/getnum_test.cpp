@@ -111,6 +111,29 @@ TEST(Getnum, LongLineIsSplit) {
     EXPECT_EQ(d, 7);
 }
 
+// A line of 38, 39 or 40 characters, then the next answer: only a line
+// over 39 characters lends its rest to the next prompt.
+TEST(Getnum, LinesAtTheBufferSize) {
+    struct Case {
+        size_t length;
+        const char *next;
+    } cases[] = {
+        {38, "7"}, {39, "7"}, {40, "x"},
+    };
+    for (const Case &c : cases) {
+        std::string line = std::string(c.length - 1, 'a') + "x";
+        feed(line + "\n7\n8\n");
+        char name[96] = "old";
+        char next[96] = "old";
+        CaptureStdout();
+        getnum("Name", name, strfmt);
+        getnum("Next", next, strfmt);
+        stop_capture();
+        EXPECT_EQ(std::string(name), line.substr(0, 39)) << c.length;
+        EXPECT_STREQ(next, c.next) << c.length;
+    }
+}
+
 TEST(Getnum, UnknownFormat) {
     feed("3\n");
     int v = 1;
