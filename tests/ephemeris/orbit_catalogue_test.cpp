@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "console/kfiles.h"
 #include "console/orl200.h"
@@ -64,14 +67,20 @@ std::map<std::string, std::vector<Row>> load_fixture() {
 
 // Entry n of the shared orbit catalogue, read through the program's own
 // reader with the answers on standard input; the reader's return value.
+// The reader runs in the catalogue's directory, so that the answer is a
+// short name whatever the length of the checkout's path.
 int read_entry(int n, struct orbit *o) {
     const std::string answers = testing::TempDir() + "orbit_catalogue_answers.txt";
-    std::ofstream(answers) << shared_dir() << "/catalogues/orbit.cat\n" << n << "\n";
+    std::ofstream(answers) << "orbit.cat\n" << n << "\n";
     EXPECT_NE(freopen(answers.c_str(), "r", stdin), nullptr);
+    char cwd[4096];
+    EXPECT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(chdir((shared_dir() + "/catalogues").c_str()), 0);
     testing::internal::CaptureStdout();
     const int rc = getorbit(o);
     fflush(stdout);
     testing::internal::GetCapturedStdout();
+    EXPECT_EQ(chdir(cwd), 0);
     std::remove(answers.c_str());
     return rc;
 }
@@ -90,7 +99,8 @@ TEST(OrbitCatalogue, PositionsAgreeWithSkyfieldForTheGaussianGM) {
     int count[KINDS] = {0, 0, 0, 0};
 
     int entries = 0;
-    for (int n = 1;; n++) {
+    std::set<std::string> seen;
+    for (int n = 1; n <= 50; n++) {
         struct orbit o;
         const int rc = read_entry(n, &o);
         if (rc != 0) {
@@ -98,6 +108,7 @@ TEST(OrbitCatalogue, PositionsAgreeWithSkyfieldForTheGaussianGM) {
             break;
         }
         entries++;
+        ASSERT_TRUE(seen.insert(o.name).second) << "entry " << n << " read again: " << o.name;
         const auto it = fixture.find(o.name);
         ASSERT_NE(it, fixture.end()) << o.name;
         ASSERT_EQ(it->second.size(), 7u) << o.name;
