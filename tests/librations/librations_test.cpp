@@ -169,7 +169,8 @@ TEST(Librations, FailedRequestStillReports)
 TEST(Librations, ObjectElevenEndToEnd)
 {
     RunSetup s;
-    s.ini = default_ini() + bpc() + "\n";
+    s.links.push_back({"moon.bpc", bpc()});
+    s.ini = default_ini() + "moon.bpc\n";
     // 2000 January 1.5, 0h: JD 2451545.0; interval 1, one date, object 11;
     // then a second date and -1.
     s.input = "2000\n1\n1.5\n0\n0\n0\n1\n1\n11\n1990\n6\n15\n0\n0\n0\n1\n1\n-1\n";
