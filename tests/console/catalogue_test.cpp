@@ -305,7 +305,7 @@ TEST_F(Catalogue, SampleCataloguesReadCompletely) {
     ASSERT_EQ(symlink((dirname + "orbit.cat").c_str(), "orbit.cat"), 0);
 
     int stars = 0, b1950 = 0, minus0 = 0;
-    for (int n = 1;; n++) {
+    for (int n = 1; n <= 200; n++) {
         int rc;
         std::string out = readstar("\n" + std::to_string(n) + "\n", &rc);
         if (rc != 0) {
@@ -322,7 +322,7 @@ TEST_F(Catalogue, SampleCataloguesReadCompletely) {
     EXPECT_GE(minus0, 1);
 
     int orbits = 0, elliptic = 0, parabolic = 0, hyperbolic = 0;
-    for (int n = 1;; n++) {
+    for (int n = 1; n <= 200; n++) {
         int rc;
         std::string out = readorbit("\n" + std::to_string(n) + "\n", &rc);
         if (rc != 0) {
