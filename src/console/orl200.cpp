@@ -2,12 +2,15 @@
 // tabulation dates; the built-in object records.
 #include "console/orl200.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "console/dms.h"
 #include "console/kfiles.h"
 #include "constellations/constel.h"
 #include "ephemeris/kepjpl.h"
+#include "librations/rotate.h"
+#include "reduction/lightt.h"
 #include "reduction/moonjpl.h"
 #include "reduction/rplanet.h"
 #include "reduction/rstar.h"
@@ -197,10 +200,6 @@ int orlmain(void) {
 }
 
 // ---- libration report ----
-#include <cmath>
-
-#include "librations/rotate.h"
-#include "reduction/lightt.h"
 
 // The Moon's orientation angles for JD: relative to the J2000 equator,
 // then to the J2000 ecliptic, and the ecliptic psi against a linear
