@@ -151,27 +151,28 @@ static long floordiv(long a, long b) {
 }
 
 double caltoj(long year, int month, double day) {
-    // Wide integers: a month far outside 1-12 must not overflow.
+    // Months outside 1-12 are carried into the year first (month 13 is
+    // January of the next year, month 0 December of the last), counting in
+    // astronomical years, which have a year 0.  Wide integers: a month far
+    // outside 1-12 must not overflow.
+    long ay = (year < 0 ? year + 1 : year) + floordiv((long)month - 1, 12);
+    long mo = (long)month - 12 * floordiv((long)month - 1, 12);
+    year = ay <= 0 ? ay - 1 : ay;
+
     long y = year < 0 ? year + 4801 : year + 4800;
-    long m = month;
-    if (month <= 2) {
-        m = month + 12L;
+    long m = mo;
+    if (mo <= 2) {
+        m = mo + 12;
         y -= 1;
     }
 
     bool gregorian = year > 1582 ||
-                     (year == 1582 && (month == 11 || month == 12 ||
-                                       (month == 10 && day >= 15.0)));
+                     (year == 1582 && (mo == 11 || mo == 12 ||
+                                       (mo == 10 && day >= 15.0)));
     if (!gregorian) printf(" Julian Calendar assumed.\n");
 
     if (!gregorian && year < -4700) {
-        // Astronomical year, with months outside 1-12 carried into it so
-        // that the month table is never read out of bounds.
-        long ay = year + 1;
-        long carry = floordiv((long)month - 1, 12);
-        long mo = (long)month - 12 * carry;
-        ay += carry;
-        long A = -ay;
+        long A = -(year + 1);
         double d = m_day[mo - 1] - 1 + day;
         if (floordiv(A, 4) * 4 == A && mo >= 3) d += 1.0;
         return 1721056.0 + d - 365.0 * A - (double)floordiv(A, 4) + 0.5;

@@ -83,7 +83,8 @@ TEST(Caltoj, CalendarSwitchAndYearZeroGap) {
     EXPECT_EQ(caltoj_quiet(-4700, 1, 1.0), 4748.5);
 }
 
-// Months outside 1-12 are carried into the year, in both formulas.
+// Months outside 1-12 are carried into the year, in both formulas, across
+// the missing year 0 and the calendar reform.
 TEST(Caltoj, MonthsOutsideTheYear) {
     struct Case {
         long y;
@@ -91,8 +92,11 @@ TEST(Caltoj, MonthsOutsideTheYear) {
         long y2;
         int m2;
     } cases[] = {
-        {2000, 13, 2001, 1}, {2000, 0, 1999, 12}, {-4710, 13, -4709, 1},
-        {-4710, 0, -4711, 12}, {-4710, 25, -4708, 1}, {-4710, -11, -4711, 1},
+        {2000, 13, 2001, 1},   {2000, 0, 1999, 12},   {2000, 25, 2002, 1},
+        {2000, -20, 1998, 4},  {12, 2000, 178, 8},    {1, 0, -1, 12},
+        {-1, 13, 1, 1},        {1582, 13, 1583, 1},   {1583, -10, 1582, 2},
+        {-4710, 13, -4709, 1}, {-4710, 0, -4711, 12}, {-4710, 25, -4708, 1},
+        {-4710, -11, -4711, 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(caltoj_quiet(c.y, c.m, 10.25), caltoj_quiet(c.y2, c.m2, 10.25))
