@@ -440,6 +440,13 @@ namespace {
 double fixed_ra, fixed_dec;
 int evaluations;
 
+// The test ephemeris, and TDT from UT with a fixed Delta T of 69 s.
+void walk_clock() {
+    quiet_reductions();
+    jdflag = 2;
+    dtgiven = 69.0;
+}
+
 int fixed_object(void) {
     evaluations++;
     double pol[3] = {fixed_ra, fixed_dec, 1e38};
@@ -450,9 +457,7 @@ int fixed_object(void) {
 }  // namespace
 
 TEST(Walk, CircumpolarObjectsEndWithOnlyTheTransit) {
-    snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
-    jdflag = 2;
-    dtgiven = 69.0;
+    walk_clock();
     struct {
         double glat, dec;
     } cases[] = {
@@ -501,9 +506,7 @@ TEST(Walk, CircumpolarObjectsEndWithOnlyTheTransit) {
 TEST(Walk, RisingAndSettingObjectsAreFoundOnTheHorizon) {
     // Places that rise and set: the events sit on the horizon, rising
     // before and setting after the transit, which is on the meridian.
-    snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
-    jdflag = 2;
-    dtgiven = 69.0;
+    walk_clock();
     struct {
         double glat, dec;
     } cases[] = {{-33.87, -55.0}, {-33.87, 20.0}, {42.17, 47.0}, {42.17, -40.0}, {69.65, -15.0}};
@@ -559,9 +562,7 @@ int jumping_object(void) {
 // searches at their eleventh evaluation; each prints its warning and the
 // events it did find, and the date is restored.
 TEST(Walk, SearchesThatDoNotSettleWarn) {
-    snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
-    jdflag = 2;
-    dtgiven = 69.0;
+    walk_clock();
     struct {
         int jumps_from;  // first evaluation of iter_trnsit that jumps
         const char *warning;
