@@ -58,6 +58,10 @@ double psunb[3], vsunb[3], pobjb[3], vobjb[3], pobjh[3], vobjh[3];
 double pearthb[3], vearth[3];
 double jvearth = -1.0;
 
+// Julian dates that the segment summaries of the open file give as the span
+// covered by each row; outside them a record may hold no data (zeros).
+static double rowfrom[14], rowto[14];
+
 // Reads exactly n bytes at byte offset off; false on a short read.
 static bool readat(int fd, void *buf, size_t n, off_t off) {
     char *b = static_cast<char *>(buf);
@@ -89,7 +93,7 @@ static const char *chkde(int fd, char *why, size_t nwhy) {
 
     // Collect the segment summaries: 2 doubles and 6 ints (5 words) each,
     // up to 25 in a summary record, records chained by their first word.
-    struct seg { int32_t ic[6]; };
+    struct seg { double dc[2]; int32_t ic[6]; };
     seg segs[64];
     int nseg = 0;
     int32_t next = int32at(rec + 76);
@@ -100,6 +104,7 @@ static const char *chkde(int fd, char *why, size_t nwhy) {
         double nsum = srec[2];
         if (!(nsum >= 0 && nsum <= 25)) return "bad segment summary record";
         for (int k = 0; k < static_cast<int>(nsum) && nseg < 64; k++) {
+            memcpy(segs[nseg].dc, &srec[3 + 5 * k], sizeof segs[nseg].dc);
             memcpy(segs[nseg].ic, &srec[3 + 5 * k + 2], sizeof segs[nseg].ic);
             nseg++;
         }
@@ -138,6 +143,8 @@ static const char *chkde(int fd, char *why, size_t nwhy) {
                      row + 1, tr[3], tr[2], tr[1], o[4], o[3], o[2]);
             return why;
         }
+        rowfrom[row] = s->dc[0] / 86400.0 + J2000;
+        rowto[row] = s->dc[1] / 86400.0 + J2000;
     }
     return nullptr;
 }
@@ -203,6 +210,7 @@ int jpl(double J, int row, double p[], double v[]) {
     if (row < 1 || row > 14) return -1;
     if (defd <= 0) opende();
     if (!(J >= JDb)) return -1;
+    if (!(J >= rowfrom[row - 1] && J < rowto[row - 1])) return -1;
 
     const int *o = objs[row - 1];
     const int days = o[2], rsize = o[3];

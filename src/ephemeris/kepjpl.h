@@ -23,8 +23,8 @@ extern double jvearth;
 // date J (ephemeris time); row 13 gives the lunar orientation angles from
 // lunpck.  Opens and checks the file on the first request (a file that
 // fails the checks is refused like one that cannot be opened).  0 on
-// success; -1 for a date outside the row or a short read, with p and v
-// untouched.
+// success; -1 for a date outside the row's records or outside the span its
+// segment summary gives, or a short read, with p and v untouched.
 int jpl(double J, int row, double p[], double v[]);
 // Heliocentric J2000 position of a body (geocentric for the Moon) and its
 // ecliptic polar coordinates; orbits 99 (catalogue) and 10 (the test orbit)

@@ -238,11 +238,15 @@ TEST(Jpl, FirstDateAndEnds) {
     EXPECT_EQ(jpl(std::nan(""), 3, q, qv), -1);
     for (int i = 0; i < 3; i++) EXPECT_EQ(q[i], 7.0);
     for (int i = 0; i < 3; i++) EXPECT_EQ(qv[i], 7.0);
-    EXPECT_EQ(jpl(JDb, 3, q, qv), 0);
-    // Every row covers 401792 days; its end and beyond are refused.
+    // The test file's summaries give 1959-12-10 to 2060-01-30 for every
+    // row: dates in the layout but outside that span are refused.
     for (int row : {1, 2, 3, 4, 9, 10, 11, 12, 14}) {
-        EXPECT_EQ(jpl(JDb + 401792.0 - 1e-3, row, q, qv), 0) << row;
-        EXPECT_EQ(jpl(JDb + 401792.0, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(JDb, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(2436912.5 - 1e-3, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(2436912.5, row, q, qv), 0) << row;
+        EXPECT_EQ(jpl(2473488.5 - 1e-3, row, q, qv), 0) << row;
+        EXPECT_EQ(jpl(2473488.5, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(JDb + 401792.0 - 1e-3, row, q, qv), -1) << row;
         EXPECT_EQ(jpl(1e300, row, q, qv), -1) << row;
     }
     EXPECT_EQ(jpl(2451545.0, 0, q, qv), -1);
@@ -434,6 +438,29 @@ class DeFile : public ::testing::Test {
     void patch_int(long byte, int v) { patch(byte, &v, 4); }
     void patch_double(long byte, double v) { patch(byte, &v, 8); }
 };
+
+// With summaries that give DE430's whole span (as JPL's de430.bsp has
+// them), every row covers 401792 days from the first date; its end and
+// beyond are refused.
+TEST_F(DeFile, LayoutEndsWhenTheSummariesCoverIt) {
+    const long sum = 3072 + 8 * 3;  // summary record 4, first summary
+    for (int row = 0; row < 14; row++) {
+        patch_double(sum + 5 * 8 * row, (2287184.5 - 2451545.0) * 86400.0);
+        patch_double(sum + 5 * 8 * row + 8, (2287184.5 + 401792.0 - 2451545.0) * 86400.0);
+    }
+    use_file(path);
+    double q[3], qv[3];
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(jpl(2451545.0, 3, q, qv), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(JDb, 2287184.5);
+    EXPECT_EQ(jpl(JDb, 3, q, qv), 0);
+    for (int row : {1, 2, 3, 4, 9, 10, 11, 12, 14}) {
+        EXPECT_EQ(jpl(JDb + 401792.0 - 1e-3, row, q, qv), 0) << row;
+        EXPECT_EQ(jpl(JDb + 401792.0, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(1e300, row, q, qv), -1) << row;
+    }
+}
 
 TEST_F(DeFile, LayoutCopyIsAccepted) {
     EXPECT_EXIT(request_into(path, "", dir + "/out", 2451545.0), ::testing::ExitedWithCode(1), "");
