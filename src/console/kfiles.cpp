@@ -9,23 +9,10 @@
 #include <cstring>
 
 #include "console/dms.h"
+#include "core/constants.h"
+#include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "ephemeris/lunpck.h"
-
-// Site, weather and time scale; built-in values stand when the
-// configuration file is absent.
-double tlong = -71.13;   // east longitude, degrees
-double glat = 42.17;     // geodetic latitude, degrees
-double tlat = 42.38;     // geocentric latitude, degrees
-double trho = 0.9985;    // distance from the Earth's centre, units of aearth
-double attemp = 20.0;    // air temperature, Celsius
-double atpress = 1013.0; // air pressure, millibars
-double dtgiven = 0.0;    // fixed Delta T, seconds; 0: computed
-int jdflag = 0;          // 0 TDT = UT, 1 input is TDT, 2 input is UT
-double Clightaud = 0;    // speed of light, AU per day
-double Rearthau = 0;     // Earth's equatorial radius, AU
-FILE *ephfile = nullptr;
-int ephprint = 0;
 
 static double height = 0.0;  // metres above the ellipsoid
 
@@ -135,9 +122,8 @@ int kinit(void) {
             printf("Input time is UT.\n");
             break;
         default:
-            printf("Illegal jdflag\n");
             fclose(f);
-            exit(0);
+            return KINIT_JDFLAG;
         }
 
         getdbl(f, &dtgiven, 6, &mask);
@@ -153,7 +139,6 @@ int kinit(void) {
     }
 
     ephfile = fopen("eph.ans", "w");
-    ephprint = 0;
 
     Clightaud = clight * 86400.0 / au;
     Rearthau = radearth / au;
@@ -388,8 +373,10 @@ int getorbit(struct orbit *el)
     el->equinox = y[2];
     el->mag = y[3];
     el->sdiam = y[4];
+    el->derow = 0;  // solved from its elements
     if (strcmp(el->name, "Earth") == 0) {
         earth = *el;
+        earth.derow = 3;  // the position still comes from the DE file
         printf("Read in earth orbit\n");
         return 1;
     }
