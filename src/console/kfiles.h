@@ -20,8 +20,8 @@ extern int linenum;
 // unreadable lines 1 to 8 (bit 0 for line 1); 0 when there is no file;
 // KINIT_JDFLAG for an illegal time-scale line, with nothing opened (the
 // driver prints "Illegal jdflag" and ends the program).
-constexpr int KINIT_JDFLAG = -1;
 int kinit(void);
+constexpr int KINIT_JDFLAG = -1;
 // Asks for the entry number and leaves entry linenum of the catalogue
 // name, of n lines (1 or 2), in str1 and str2 (126 bytes each).  Returns
 // 1 on success, 0 on failure (with the message printed).

@@ -291,6 +291,6 @@ int velearth(double J) {
     if (J == jvearth) return 0;
     jvearth = J;
     double p[3], pol[3];
-    kepler(TDT, &earth, p, pol);  // the Earth at TDT, whatever J says
+    kepler(TDT, &earth, p, pol);  // J is TDT at every call
     return 0;
 }
