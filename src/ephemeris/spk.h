@@ -4,7 +4,8 @@
 // records kept in memory after their first read.
 //
 // Dates are Julian dates on the TDB scale; segment spans are seconds past
-// J2000 (TDB), as in the file.  A handle is not safe for concurrent use.
+// J2000 (TDB), as in the file.  Every function but spkopen and spkclose
+// takes a handle from spkopen; a handle is not safe for concurrent use.
 #ifndef ORL_EPHEMERIS_SPK_H
 #define ORL_EPHEMERIS_SPK_H
 
@@ -48,9 +49,9 @@ void spkclose(spkfile *f);
 
 // SPK_EPHEMERIS or SPK_ORIENTATION.
 int spkkind(const spkfile *f);
-// Number of segments, and segment k (0-based, in file order; null when k is
-// out of range).
+// Number of segments.
 int spkcount(const spkfile *f);
+// Segment k (0-based, in file order); null when k is out of range.
 const spkseg *spksegment(const spkfile *f, int k);
 
 // True when the file has a segment of target relative to centre.
@@ -75,8 +76,8 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]);
 int spkstate(spkfile *f, int target, int centre, double J, double unit, double p[3],
              double v[3]);
 
-// Records read from the file since it was opened (reads of the directory
-// not counted).
+// Reads of records from the file since it was opened, failed ones
+// included (the directory's not counted).
 long spkreads(const spkfile *f);
 
 #endif

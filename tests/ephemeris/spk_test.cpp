@@ -295,6 +295,17 @@ TEST(Spk, ExcerptAgreesWithJplTestPoints) {
     spkclose(e);
 }
 
+// Records of jpl's row covering J0..J1, as target relative to centre (by
+// default the row's own body).
+fixseg cut(int row, double J0, double J1, int target, int centre) {
+    return fixcut(test_bsp(), objs[row - 1][0], objs[row - 1][1], target, centre, J0, J1);
+}
+fixseg cut(int row, double J0, double J1) {
+    for (const Body &b : BODIES)
+        if (b.row == row) return cut(row, J0, J1, b.target, b.centre);
+    return fixseg();
+}
+
 // Small files written from the test ephemeris's records.
 class SpkFixture : public ::testing::Test {
   protected:
@@ -314,16 +325,6 @@ class SpkFixture : public ::testing::Test {
         made.push_back(dir + "/" + name);
         return made.back();
     }
-    // Records of jpl's row covering J0..J1, as target relative to centre.
-    static fixseg cut(int row, double J0, double J1, int target, int centre) {
-        return fixcut(test_bsp(), objs[row - 1][0], objs[row - 1][1], target, centre, J0, J1);
-    }
-    static fixseg cut(int row, double J0, double J1) {
-        const Body *b = &BODIES[0];
-        for (const Body &x : BODIES)
-            if (x.row == row) b = &x;
-        return cut(row, J0, J1, b->target, b->centre);
-    }
     // Compares spkstate with jpl's row at J, bit for bit.
     static void expect_jpl(spkfile *f, int target, int centre, double J, int row) {
         double a[6], b[6];
@@ -337,14 +338,9 @@ class SpkFixture : public ::testing::Test {
 // segment holding the Earth's records, Venus with a gap around S, no
 // Jupiter.
 std::vector<fixseg> several() {
-    auto cut = [](int row, double J0, double J1, int t, int c) {
-        return fixcut(test_bsp(), objs[row - 1][0], objs[row - 1][1], t, c, J0, J1);
-    };
-    return {
-        cut(4, S - 64, S, 4, 0),     cut(11, S - 32, S + 32, 301, 3), cut(4, S, S + 64, 4, 0),
-        cut(2, S - 32, S - 16, 2, 0), cut(12, S - 8, S + 8, 301, 3),  cut(2, S + 16, S + 32, 2, 0),
-        cut(10, S - 32, S + 32, 10, 0), cut(12, S - 32, S + 32, 399, 3),
-    };
+    return {cut(4, S - 64, S),        cut(11, S - 32, S + 32), cut(4, S, S + 64),
+            cut(2, S - 32, S - 16),   cut(12, S - 8, S + 8, 301, 3), cut(2, S + 16, S + 32),
+            cut(10, S - 32, S + 32), cut(12, S - 32, S + 32)};
 }
 
 TEST_F(SpkFixture, SegmentsOfABodyInAnyLayoutAndByteOrder) {
