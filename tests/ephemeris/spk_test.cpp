@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/constants.h"
 #include "ephemeris/kepjpl.h"
 #include "ephemeris/lunpck.h"
 #include "ephemeris/spk.h"
