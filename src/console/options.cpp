@@ -18,13 +18,13 @@ enum optid {
     O_COLUMNS, O_EVENTS, O_TZ, O_CHART,
 };
 
-struct optspec {
+struct optdef {
     const char *name;  // without the leading "--"
     int hasvalue;
     int id;
 };
 
-const optspec optspecs[] = {
+const optdef optdefs[] = {
     {"help", 0, O_HELP},           {"version", 0, O_VERSION},     {"object", 1, O_OBJECT},
     {"star", 1, O_STAR},           {"orbit", 1, O_ORBIT},         {"catalogue", 1, O_CATALOGUE},
     {"start", 1, O_START},         {"step", 1, O_STEP},           {"count", 1, O_COUNT},
@@ -33,7 +33,7 @@ const optspec optspecs[] = {
     {"format", 1, O_FORMAT},       {"output", 1, O_OUTPUT},       {"columns", 1, O_COLUMNS},
     {"events", 0, O_EVENTS},       {"tz", 1, O_TZ},               {"chart", 1, O_CHART},
 };
-const int NOPTS = (int)(sizeof optspecs / sizeof optspecs[0]);
+const int NOPTS = (int)(sizeof optdefs / sizeof optdefs[0]);
 
 // Object numbers 0 to 9 by name; 10, the test orbit, is taken by number.
 const char *const objnames[] = {
@@ -400,17 +400,17 @@ const char *parsetz(const char *s, struct opttz *tz) {
 
 namespace {
 
-// The option spec of "--NAME" (name without dashes, len characters):
-// exact, else the one option that begins with it.  Null with *ambiguous
-// set when several begin with it.
-const optspec *findopt(const char *name, size_t len, bool *ambiguous) {
+// The option table's entry for "--NAME" (name without the dashes, len
+// characters): exact, else the one option that begins with it.  Null with
+// *ambiguous set when several begin with it.
+const optdef *findopt(const char *name, size_t len, bool *ambiguous) {
     *ambiguous = false;
-    const optspec *hit = nullptr;
+    const optdef *hit = nullptr;
     int hits = 0;
     for (int i = 0; i < NOPTS; i++) {
-        if (strncmp(optspecs[i].name, name, len) != 0) continue;
-        if (strlen(optspecs[i].name) == len) return &optspecs[i];
-        hit = &optspecs[i];
+        if (strncmp(optdefs[i].name, name, len) != 0) continue;
+        if (strlen(optdefs[i].name) == len) return &optdefs[i];
+        hit = &optdefs[i];
         hits++;
     }
     if (hits > 1) *ambiguous = true;
@@ -426,7 +426,7 @@ int takefile(char *err, const char *name, const char *v, int *has, const char **
 }
 
 // One option with its value (null for options without one).
-int takeopt(const optspec *o, const char *v, struct orlopts *r, char *err) {
+int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
     const char *name = o->name;
     const char *why;
     long n;
@@ -609,31 +609,31 @@ int parseopts(int argc, char *const argv[], struct orlopts *o, char err[OPTERRLE
         const char *eq = strchr(name, '=');
         size_t len = eq ? (size_t)(eq - name) : strlen(name);
         bool ambiguous;
-        const optspec *spec = len ? findopt(name, len, &ambiguous) : nullptr;
+        const optdef *def = len ? findopt(name, len, &ambiguous) : nullptr;
         if (!len) ambiguous = false;
-        if (!spec) {
+        if (!def) {
             shown(v, sizeof v, a);
             char *e = strchr(v, '=');
             if (e) *e = '\0';
             if (!ambiguous) return fail(err, "orl430: unknown option '%s'", v);
             int n = snprintf(err, OPTERRLEN, "orl430: option '%s' is ambiguous:", v);
             for (int k = 0; k < NOPTS; k++)
-                if (strncmp(optspecs[k].name, name, len) == 0 && n >= 0 && (size_t)n < OPTERRLEN)
-                    n += snprintf(err + n, OPTERRLEN - n, " --%s", optspecs[k].name);
+                if (strncmp(optdefs[k].name, name, len) == 0 && n >= 0 && (size_t)n < OPTERRLEN)
+                    n += snprintf(err + n, OPTERRLEN - n, " --%s", optdefs[k].name);
             return 2;
         }
         const char *value = nullptr;
-        if (spec->hasvalue) {
+        if (def->hasvalue) {
             if (eq)
                 value = eq + 1;
             else if (i + 1 < argc)
                 value = argv[++i];
             else
-                return fail(err, "orl430: option '--%s' needs a value", spec->name);
+                return fail(err, "orl430: option '--%s' needs a value", def->name);
         } else if (eq) {
-            return fail(err, "orl430: option '--%s' takes no value", spec->name);
+            return fail(err, "orl430: option '--%s' takes no value", def->name);
         }
-        if (takeopt(spec, value, o, err)) return 2;
+        if (takeopt(def, value, o, err)) return 2;
         if (o->help || o->version) return 0;
     }
     return crosscheck(o, err);

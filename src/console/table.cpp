@@ -13,7 +13,7 @@ namespace {
 
 enum colkind { CK_NUM, CK_STR, CK_EV };
 
-struct colspec {
+struct coldef {
     const char *name;
     int kind;
     size_t off;     // offset of the field in tabrow
@@ -27,7 +27,7 @@ struct colspec {
 // The columns in their default order.  Decimals carry at least the
 // precision of the printed report: 1e-8 degree is 0.036", 1e-9 hour is
 // 3.6 microseconds of time.
-const colspec colspecs[] = {
+const coldef coldefs[] = {
     NUMCOL("jd", jd, 1.0, 7),
     STRCOL("time", time),
     STRCOL("scale", scale),
@@ -56,7 +56,7 @@ const colspec colspecs[] = {
     STRCOL("set_ut", set),
     {"events", CK_EV, offsetof(tabrow, events), 1.0, 0},
 };
-static_assert(sizeof colspecs / sizeof colspecs[0] == NCOLS, "NCOLS is the number of columns");
+static_assert(sizeof coldefs / sizeof coldefs[0] == NCOLS, "NCOLS is the number of columns");
 
 const char *const evnames[] = {
     nullptr, "normal", "circumpolar", "never_rises", "no_rise", "no_set", "not_converged",
@@ -81,7 +81,7 @@ void msgname(char *dst, size_t size, const char *s, size_t len) {
 }
 
 // The value of number column c in row r, or false when it is missing.
-bool numval(const colspec &c, const tabrow *r, double *x) {
+bool numval(const coldef &c, const tabrow *r, double *x) {
     const tabnum *n = (const tabnum *)((const char *)r + c.off);
     if (!n->has || !std::isfinite(n->x)) return false;
     *x = n->x * c.factor;
@@ -90,7 +90,7 @@ bool numval(const colspec &c, const tabrow *r, double *x) {
 
 // Writes x with the column's decimals; a value that rounds to zero is
 // written without a minus sign.
-int putnum(FILE *f, const colspec &c, double x) {
+int putnum(FILE *f, const coldef &c, double x) {
     char buf[400];
     snprintf(buf, sizeof buf, "%.*f", c.decimals, x);
     const char *s = buf;
@@ -98,7 +98,7 @@ int putnum(FILE *f, const colspec &c, double x) {
     return fputs(s, f);
 }
 
-const char *strval(const colspec &c, const tabrow *r) {
+const char *strval(const coldef &c, const tabrow *r) {
     if (c.kind == CK_EV) {
         int e = *(const int *)((const char *)r + c.off);
         return evname(e);
@@ -209,12 +209,12 @@ void setstr(char *dst, size_t size, const char *src) {
     dst[len] = '\0';
 }
 
-const char *colname(int c) { return (c >= 0 && c < NCOLS) ? colspecs[c].name : nullptr; }
+const char *colname(int c) { return (c >= 0 && c < NCOLS) ? coldefs[c].name : nullptr; }
 
 int colindex(const char *name) {
     if (!name) return -1;
     for (int c = 0; c < NCOLS; c++)
-        if (strcmp(colspecs[c].name, name) == 0) return c;
+        if (strcmp(coldefs[c].name, name) == 0) return c;
     return -1;
 }
 
@@ -250,7 +250,7 @@ int pickcols(const char *list, int cols[], int *ncols, char *err, size_t errlen)
             // look into the manual.
             int n = snprintf(err, errlen, "no column '%s'; the columns are", shown);
             for (int k = 0; k < NCOLS && n >= 0 && (size_t)n < errlen; k++)
-                n += snprintf(err + n, errlen - n, "%s %s", k ? "," : "", colspecs[k].name);
+                n += snprintf(err + n, errlen - n, "%s %s", k ? "," : "", coldefs[k].name);
             return 2;
         }
         for (int k = 0; k < *ncols; k++) {
@@ -307,7 +307,7 @@ int writehead(FILE *f, int fmt, const int cols[], int ncols) {
     if (fmt != FMT_CSV) return 0;
     for (int i = 0; i < ncols; i++) {
         if (i) putc(',', f);
-        fputs(colspecs[cols[i]].name, f);
+        fputs(coldefs[cols[i]].name, f);
     }
     fputs("\r\n", f);
     return ferror(f) ? -1 : 0;
@@ -319,7 +319,7 @@ int writerow(FILE *f, int fmt, const struct tabrow *r, const int cols[], int nco
     bool json = fmt == FMT_JSON;
     if (json) putc('{', f);
     for (int i = 0; i < ncols; i++) {
-        const colspec &c = colspecs[cols[i]];
+        const coldef &c = coldefs[cols[i]];
         if (i) putc(',', f);
         if (json) fprintf(f, "\"%s\":", c.name);
         if (c.kind == CK_NUM) {
