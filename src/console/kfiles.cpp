@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "console/dms.h"
+#include "console/paths.h"
 #include "core/constants.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
@@ -16,7 +17,6 @@
 
 static double height = 0.0;  // metres above the ellipsoid
 
-static const char inifile[] = "orl430_bsp.ini";
 
 // Reads the next line of f into buf (at most n-1 characters kept); the rest
 // of an overlong line is skipped so that it cannot shift the later settings.
@@ -74,21 +74,12 @@ static void getdbl(FILE *f, double *v, int bit, int *mask) {
     if (!readline(f, s, sizeof s) || !scandbl(s, v)) *mask |= 1 << bit;
 }
 
-int kinit(void) {
-    int mask = 0;
-
-    printf("%s\n%s\n", banner1, banner2);
-
-    FILE *f = fopen(inifile, "r");
-    if (f) {
-        char s[128];
-
-        getdbl(f, &tlong, 0, &mask);
-        getdbl(f, &glat, 1, &mask);
-        getdbl(f, &height, 2, &mask);
-
-        // Geocentric latitude and radius on the reference ellipsoid.
-        double fl = glat * DTR;
+void setsite(double lon, double lat, double h) {
+    tlong = lon;
+    glat = lat;
+    height = h;
+    // Geocentric latitude and radius on the reference ellipsoid.
+    double fl = glat * DTR;
         double C = cos(fl);
         double S = sin(fl);
         double k = (1.0 - 1.0 / flat) * (1.0 - 1.0 / flat);
@@ -101,25 +92,40 @@ int kinit(void) {
         tlat = acos(ratio) * RTD;
         if (glat < 0.0) tlat = -tlat;
         trho = rho / aearth;
-        printf("Terrestrial east longitude %.4f deg\n", tlong);
-        printf("geocentric latitude %.4f deg\n", tlat);
-        printf("Earth radius %.5f\n", trho);
+}
+
+int kconfig(const char *path, int verbose) {
+    int mask = 0;
+    FILE *f = fopen(path, "r");
+    if (f) {
+        char s[128];
+        double lon = tlong, lat = glat, h = height;
+
+        getdbl(f, &lon, 0, &mask);
+        getdbl(f, &lat, 1, &mask);
+        getdbl(f, &h, 2, &mask);
+        setsite(lon, lat, h);
+        if (verbose) {
+            printf("Terrestrial east longitude %.4f deg\n", tlong);
+            printf("geocentric latitude %.4f deg\n", tlat);
+            printf("Earth radius %.5f\n", trho);
+        }
 
         getdbl(f, &attemp, 3, &mask);
-        printf("temperature %.1f C\n", attemp);
+        if (verbose) printf("temperature %.1f C\n", attemp);
         getdbl(f, &atpress, 4, &mask);
-        printf("pressure %.0f mb\n", atpress);
+        if (verbose) printf("pressure %.0f mb\n", atpress);
 
         if (!readline(f, s, 80) || !scanint(s, &jdflag)) mask |= 1 << 5;
         switch (jdflag) {
         case 0:
-            printf("TDT and UT assumed equal.\n");
+            if (verbose) printf("TDT and UT assumed equal.\n");
             break;
         case 1:
-            printf("Input time is TDT.\n");
+            if (verbose) printf("Input time is TDT.\n");
             break;
         case 2:
-            printf("Input time is UT.\n");
+            if (verbose) printf("Input time is UT.\n");
             break;
         default:
             fclose(f);
@@ -127,7 +133,7 @@ int kinit(void) {
         }
 
         getdbl(f, &dtgiven, 6, &mask);
-        if (dtgiven != 0.0) printf("Using deltaT = %.2fs.\n", dtgiven);
+        if (verbose && dtgiven != 0.0) printf("Using deltaT = %.2fs.\n", dtgiven);
 
         if (!readline(f, s, sizeof s) || !scanword(s, defile, sizeof defile))
             mask |= 1 << 7;
@@ -137,12 +143,33 @@ int kinit(void) {
 
         fclose(f);
     }
-
-    ephfile = fopen("eph.ans", "w");
-
     Clightaud = clight * 86400.0 / au;
     Rearthau = radearth / au;
     return mask;
+}
+
+// A data file named without a directory is looked for where users keep
+// them; one found in the working directory keeps its plain name.
+static void locate(char *name, size_t size) {
+    char path[4096];
+    if (name[0] && finddata(name, path, sizeof path) == 0 && strlen(path) < size)
+        memcpy(name, path, strlen(path) + 1);
+}
+
+int kinit(void) {
+    printf("%s\n%s\n", banner1, banner2);
+    char path[4096];
+    findconfig(path, sizeof path);
+    int mask = kconfig(path, 1);
+    if (mask == KINIT_JDFLAG) return mask;
+    kfindfiles();
+    ephfile = fopen("eph.ans", "w");
+    return mask;
+}
+
+void kfindfiles(void) {
+    locate(defile, sizeof defile);
+    locate(lpfile, sizeof lpfile);
 }
 
 // ---- catalogue files ----

@@ -22,6 +22,17 @@ extern int linenum;
 // driver prints "Illegal jdflag" and ends the program).
 int kinit(void);
 constexpr int KINIT_JDFLAG = -1;
+// Reads the configuration file at path into the site, weather, time-scale,
+// Delta T and file-name settings; prints what it read when verbose.  Sets
+// Clightaud and Rearthau.  Returns the mask as kinit does (0 when the file
+// is absent).
+int kconfig(const char *path, int verbose);
+// Sets the site: east longitude and geodetic latitude in degrees, height
+// in metres; derives tlat and trho.
+void setsite(double lon, double lat, double h);
+// Replaces the ephemeris and lunar file names, when named without a
+// directory, by where they are found (working directory first).
+void kfindfiles(void);
 // Asks for the entry number and leaves entry linenum of the catalogue
 // name, of n lines (1 or 2), in str1 and str2 (126 bytes each).  Returns
 // 1 on success, 0 on failure (with the message printed).

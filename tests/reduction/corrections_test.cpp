@@ -250,7 +250,7 @@ TEST(Relativity, PlanetBeyondTheSunFollowsTheTwoDistanceFormula) {
 // ---- lightt ----
 
 namespace {
-struct orbit circ = {"Circle", J2000, 0, 0, 0, 1.0, 0, 0, 0, J2000, 0, 0};
+struct orbit circ = {"Circle", J2000, 0, 0, 0, 1.0, 0, 0, 0, J2000, 0, 0, 0};
 double lt_q[3], lt_e[3];
 double lighttime, dradt, ddecdt;  // what lightt returned
 void lightt_call() { lighttime = lightt(&circ, lt_q, lt_e, &dradt, &ddecdt); }

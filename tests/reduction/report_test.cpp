@@ -62,7 +62,7 @@ double field(const std::string &out, const std::string &label) {
 
 // A body on a circle of 2 AU in the ecliptic, seen from an Earth held at
 // (1, 0, 0) at rest: at J2000 it stands at opposition.
-struct orbit outer = {"Outer", J2000, 0, 0, 0, 2.0, 0, 0, 0, J2000, -9.40, 0};
+struct orbit outer = {"Outer", J2000, 0, 0, 0, 2.0, 0, 0, 0, J2000, -9.40, 0, 0};
 
 const target SUN = {TARGET_SUN, nullptr, nullptr};
 target body(orbit *o) { return target{TARGET_ORBIT, o, nullptr}; }
