@@ -54,6 +54,7 @@ constexpr double JD2000 = 2451545.0;
 constexpr double DAYSEC = 86400.0;
 constexpr int MAXCOEF = 64;  // coefficients per component
 constexpr int NSLOT = 4;     // records kept per segment
+constexpr int NCHEB = 4;     // normalised times whose polynomials are kept
 
 // Per segment: where its records lie in Julian days, and the ones read.
 struct segrec {
@@ -74,11 +75,16 @@ struct spkfile {
     std::vector<segrec> recs;
     unsigned long tick = 0;
     long reads = 0;
-    // Chebyshev values T and dT/dtc at the last normalised time.
-    bool chebok = false;
-    long double tc = 0.0L;
-    int chebn = 0;
-    long double T[MAXCOEF], D[MAXCOEF];
+    char why[200] = "";  // reason of the last SPK_READ or SPK_CORRUPT
+    // Chebyshev values T and dT/dtc at the last few normalised times, so
+    // that records of equal length at the same date share them.
+    struct chebval {
+        bool ok = false;
+        long double tc = 0.0L;
+        int n = 0;
+        unsigned long used = 0;
+        long double T[MAXCOEF], D[MAXCOEF];
+    } cheb[NCHEB];
 };
 
 namespace {
@@ -279,6 +285,25 @@ bool readdir(spkfile &f, long long size, char *why, size_t nwhy) {
     return true;
 }
 
+// Whether record r's own midpoint and half-length (its first two words, s)
+// are where the segment's INIT and INTLEN put it; a record elsewhere means
+// a damaged file.  Writers' rounding is allowed for.
+bool recordfits(const spkseg &s, long long r, double mid, double radius) {
+    const double want = s.init + (static_cast<double>(r) + 0.5) * s.intlen;
+    const double tol = 1e-3 + 1e-15 * std::fabs(want);
+    return std::fabs(mid - want) <= tol && std::fabs(radius - 0.5 * s.intlen) <= tol;
+}
+
+void misfit(const spkfile &f, int k, long long r, double mid, double radius, char *why,
+            size_t nwhy) {
+    const spkseg &s = f.segs[k];
+    char name[80];
+    segname(f, k, name, sizeof name);
+    say(why, nwhy, "%s, record %lld of %d: midpoint %.17g s and radius %.17g s do not match "
+        "the segment's start %.17g s and record length %.17g s (corrupt file)", name, r + 1,
+        s.nrec, mid, radius, s.init, s.intlen);
+}
+
 // Checks every segment's span and addresses, and reads and checks the
 // trailers of the Chebyshev segments.
 bool readsegs(spkfile &f, long long size, char *why, size_t nwhy) {
@@ -379,13 +404,27 @@ bool readsegs(spkfile &f, long long size, char *why, size_t nwhy) {
         s.rsize = rsize;
         s.nrec = nrec;
         s.ncoef = n;
+        // The first and last record must sit where INIT and INTLEN say.
+        for (long long r : {0LL, static_cast<long long>(nrec) - 1}) {
+            unsigned char mb[16];
+            if (!readat(f.fd, mb, sizeof mb, 8LL * (s.first - 1 + r * rsize))) {
+                say(why, nwhy, "%s: record %lld cannot be read", name, r + 1);
+                return false;
+            }
+            const double mid = getd(mb, f.swap), radius = getd(mb + 8, f.swap);
+            if (!recordfits(s, r, mid, radius)) {
+                misfit(f, k, r, mid, radius, why, nwhy);
+                return false;
+            }
+        }
     }
     return true;
 }
 
 // Record r of segment k, from memory or read into the least recently used
-// slot; null when the read falls short (the slot is then left empty).
-const double *record(spkfile &f, int k, long long r) {
+// slot; null when the read falls short or the record is not the one its
+// place says (the slot is then left empty, the reason in f.why).
+const double *record(spkfile &f, int k, long long r, int *err) {
     const spkseg &s = f.segs[k];
     segrec &c = f.recs[k];
     const int rs = s.rsize;
@@ -402,34 +441,54 @@ const double *record(spkfile &f, int k, long long r) {
     c.held[j] = -1;
     double *b = &c.buf[static_cast<size_t>(j) * rs];
     f.reads++;
-    if (!readat(f.fd, b, sizeof(double) * rs, 8LL * (s.first - 1 + r * rs))) return nullptr;
+    if (!readat(f.fd, b, sizeof(double) * rs, 8LL * (s.first - 1 + r * rs))) {
+        char name[80];
+        segname(f, k, name, sizeof name);
+        say(f.why, sizeof f.why, "%s, record %lld of %d: cannot be read (file cut short?)",
+            name, r + 1, s.nrec);
+        *err = SPK_READ;
+        return nullptr;
+    }
     if (f.swap) {
         unsigned char *u = reinterpret_cast<unsigned char *>(b);
         for (int w = 0; w < rs; w++) flip(u + 8 * w, 8);
+    }
+    if (!recordfits(s, r, b[0], b[1])) {
+        misfit(f, k, r, b[0], b[1], f.why, sizeof f.why);
+        *err = SPK_CORRUPT;
+        return nullptr;
     }
     c.held[j] = r;
     c.used[j] = ++f.tick;
     return b;
 }
 
-// Makes f.T and f.D hold T0..Tn-1 and their derivatives at tc, reusing the
-// values of the previous request at the same tc.
-void cheb(spkfile &f, long double tc, int n) {
-    if (!f.chebok || f.tc != tc) {
-        f.chebok = true;
-        f.tc = tc;
-        f.T[0] = 1.0L;
-        f.T[1] = tc;
-        f.D[0] = 0.0L;
-        f.D[1] = 1.0L;
-        f.chebn = 2;
+// T0..Tn-1 and their derivatives at tc, from the slot that holds tc or
+// computed into the least recently used one.
+const spkfile::chebval &cheb(spkfile &f, long double tc, int n) {
+    spkfile::chebval *v = nullptr;
+    for (spkfile::chebval &c : f.cheb)
+        if (c.ok && c.tc == tc) v = &c;
+    if (!v) {
+        v = &f.cheb[0];
+        for (spkfile::chebval &c : f.cheb)
+            if (c.used < v->used) v = &c;
+        v->ok = true;
+        v->tc = tc;
+        v->T[0] = 1.0L;
+        v->T[1] = tc;
+        v->D[0] = 0.0L;
+        v->D[1] = 1.0L;
+        v->n = 2;
     }
-    long double *t = f.T, *d = f.D;
-    for (int k = f.chebn; k < n; k++) {
+    v->used = ++f.tick;
+    long double *t = v->T, *d = v->D;
+    for (int k = v->n; k < n; k++) {
         t[k] = 2.0L * tc * t[k - 1] - t[k - 2];
         d[k] = 2.0L * tc * d[k - 1] + 2.0L * t[k - 1] - d[k - 2];
     }
-    if (n > f.chebn) f.chebn = n;
+    if (n > v->n) v->n = n;
+    return *v;
 }
 
 }  // namespace
@@ -549,8 +608,9 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
     if (!(rd >= c.rmin)) rd = static_cast<double>(c.rmin);
     if (rd > c.rmax) rd = static_cast<double>(c.rmax);
     const long long r = static_cast<long long>(rd);
-    const double *rec = record(*f, k, r);
-    if (!rec) return SPK_READ;
+    int err = SPK_OK;
+    const double *rec = record(*f, k, r, &err);
+    if (!rec) return err;
 
     long double tc, rate;  // rate: d(tc)/d(day) for the rates from type 2
     if (eph) {
@@ -564,8 +624,8 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
         rate = 86400.0L / radius;
     }
     const int n = s.ncoef;
-    cheb(*f, tc, n);
-    const long double *t = f->T, *d = f->D;
+    const spkfile::chebval &cv = cheb(*f, tc, n);
+    const long double *t = cv.T, *d = cv.D;
 
     double pp[3], vv[3];
     for (int i = 0; i < 3; i++) {
@@ -579,10 +639,10 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
             vv[i] = eph ? static_cast<double>(b / (0.5L * c.days * unit))
                         : static_cast<double>(b * rate / unit);
         } else {
-            const double *cv = rec + 2 + (3 + i) * n;
+            const double *cr = rec + 2 + (3 + i) * n;
             for (int j = n - 1; j >= 0; j--) {
                 a += cp[j] * t[j];
-                b += cv[j] * t[j];
+                b += cr[j] * t[j];
             }
             vv[i] = static_cast<double>(b * 86400.0L / unit);
         }
@@ -603,3 +663,5 @@ int spkstate(spkfile *f, int target, int centre, double J, double unit, double p
 }
 
 long spkreads(const spkfile *f) { return f->reads; }
+
+const char *spkwhy(const spkfile *f) { return f->why; }

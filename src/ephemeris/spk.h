@@ -35,14 +35,17 @@ enum {
     SPK_READ = -2,     // the record could not be read whole
     SPK_TYPE = -3,     // the segment's type is not evaluated here
     SPK_BADREC = -4,   // a PCK record with a half-length that is not positive
+    SPK_CORRUPT = -5,  // the record's midpoint or radius is not where its
+                       // segment's INIT and INTLEN put it
 };
 
 // Matches every body in spkhas, spkfind, spkspan and spkunsupported.
 constexpr int SPKANY = -2147483647 - 1;
 
 // Opens a DAF/SPK (ND 2, NI 6) or DAF/PCK (ND 2, NI 5) file, little- or
-// big-endian, and checks its directory and trailers.  Null when it cannot
-// be used, with the reason in why (nwhy bytes, may be 0).
+// big-endian, and checks its directory, trailers and the first and last
+// record of each Chebyshev segment.  Null when it cannot be used, with the
+// reason in why (nwhy bytes, may be 0).
 spkfile *spkopen(const char *path, char *why, size_t nwhy);
 // Closes the file and frees its tables and records; null is allowed.
 void spkclose(spkfile *f);
@@ -70,7 +73,9 @@ int spkunsupported(const spkfile *f, int target, int centre);
 
 // State from segment k at Julian date J (TDB).  Ephemeris: p in km / unit,
 // v in km / unit per day; orientation: angles in radians / unit, rates per
-// day.  SPK_OK, else one of the errors above with p and v untouched.
+// day.  SPK_OK, else one of the errors above with p and v untouched (for
+// SPK_READ and SPK_CORRUPT the reason is left in spkwhy).  Each record is
+// checked against its segment when it is first read.
 int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]);
 // spkfind, then spkeval (SPK_OUTSIDE when no segment covers J).
 int spkstate(spkfile *f, int target, int centre, double J, double unit, double p[3],
@@ -79,5 +84,7 @@ int spkstate(spkfile *f, int target, int centre, double J, double unit, double p
 // Reads of records from the file since it was opened, failed ones
 // included (the directory's not counted).
 long spkreads(const spkfile *f);
+// Reason of the latest SPK_READ or SPK_CORRUPT result ("" before any).
+const char *spkwhy(const spkfile *f);
 
 #endif

@@ -1,5 +1,5 @@
 // The DAF/SPK and DAF/PCK reader: the same bits as the fixed-layout reader
-// (jpl) and the lunar reader (lunpck) on the test files, the same bits from
+// and the old lunar reader (fixedlayout.h) on the test files, the same bits from
 // a file of another layout (the 2000-2030 excerpt), JPL's test points, and
 // small files written here from the test ephemeris's own records.
 #include <gtest/gtest.h>
@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "core/constants.h"
-#include "ephemeris/kepjpl.h"
-#include "ephemeris/lunpck.h"
 #include "ephemeris/spk.h"
+#include "ephemeris/fixedlayout.h"
 #include "ephemeris/spkfixture.h"
 #include "support/harness.h"
 
@@ -34,7 +33,7 @@ const double S = 2451536.5;
 struct Body {
     int row, target, centre;
 };
-// The rows of jpl with their bodies; row 13 is served by lunpck instead.
+// The rows of the DE430 layout with their bodies; row 13 (lunar angles) aside.
 const Body BODIES[] = {{1, 1, 0},    {2, 2, 0},    {3, 3, 0},   {4, 4, 0},  {5, 5, 0},
                        {6, 6, 0},    {7, 7, 0},    {8, 8, 0},   {9, 9, 0},  {10, 10, 0},
                        {11, 301, 3}, {12, 399, 3}, {14, 299, 2}};
@@ -47,11 +46,9 @@ const Body &body(int target) {
 
 bool same(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
 
-void use_jpl() {
-    if (defd > 0 && strcmp(defile, test_bsp().c_str()) == 0) return;
-    if (defd > 0) close(defd);
-    defd = 0;
-    snprintf(defile, sizeof defile, "%s", test_bsp().c_str());
+// The fixed-layout reference reader on the test ephemeris.
+bool ref(double J, int row, double p[3], double v[3]) {
+    return refjpl(test_bsp(), J, row, au, p, v);
 }
 
 spkfile *open_or_fail(const std::string &path) {
@@ -88,10 +85,10 @@ struct Diff {
     }
 };
 
-// spkstate and jpl for one body and date into a and b (p then v).
+// spkstate and the reference reader for one body and date into a and b (p then v).
 void both(spkfile *f, const Body &bd, double J, double a[6], double b[6]) {
     ASSERT_EQ(spkstate(f, bd.target, bd.centre, J, au, a, a + 3), SPK_OK) << J << " " << bd.target;
-    ASSERT_EQ(jpl(J, bd.row, b, b + 3), 0) << J << " " << bd.row;
+    ASSERT_TRUE(ref(J, bd.row, b, b + 3)) << J << " " << bd.row;
 }
 
 // Random dates in [J0, J1), record boundaries of the 4-day grid (and so of
@@ -120,7 +117,7 @@ TEST(Spk, ReadsTheDirectoryOfTheTestEphemeris) {
     ASSERT_TRUE(f);
     EXPECT_EQ(spkkind(f), SPK_EPHEMERIS);
     ASSERT_EQ(spkcount(f), 14);
-    // The segments lie at DE430's addresses, in its order (the jpl table).
+    // The segments lie at DE430's addresses, in its order.
     const int target[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 301, 399, 199, 299};
     const int centre[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 1, 2};
     for (int k = 0; k < 14; k++) {
@@ -130,12 +127,12 @@ TEST(Spk, ReadsTheDirectoryOfTheTestEphemeris) {
         EXPECT_EQ(s->centre, centre[k]);
         EXPECT_EQ(s->frame, 1);
         EXPECT_EQ(s->type, 2);
-        EXPECT_EQ(s->first, objs[k][0]);
-        EXPECT_EQ(s->last, objs[k][1]);
-        EXPECT_EQ(s->intlen, objs[k][2] * 86400.0);
-        EXPECT_EQ(s->rsize, objs[k][3]);
-        EXPECT_EQ(s->nrec, objs[k][4]);
-        EXPECT_EQ(s->ncoef, (objs[k][3] - 2) / 3);
+        EXPECT_EQ(s->first, fixobjs[k][0]);
+        EXPECT_EQ(s->last, fixobjs[k][1]);
+        EXPECT_EQ(s->intlen, fixobjs[k][2] * 86400.0);
+        EXPECT_EQ(s->rsize, fixobjs[k][3]);
+        EXPECT_EQ(s->nrec, fixobjs[k][4]);
+        EXPECT_EQ(s->ncoef, (fixobjs[k][3] - 2) / 3);
         EXPECT_EQ(fixjd(s->init), 2287184.5);
     }
     EXPECT_EQ(spksegment(f, 14), nullptr);
@@ -153,7 +150,6 @@ TEST(Spk, ReadsTheDirectoryOfTheTestEphemeris) {
 }
 
 TEST(Spk, AgreesWithJplToTheBit) {
-    use_jpl();
     spkfile *f = layout();
     ASSERT_TRUE(f);
     Diff d;
@@ -169,16 +165,15 @@ TEST(Spk, AgreesWithJplToTheBit) {
 }
 
 TEST(Spk, EndOfASegmentBelongsToItsLastRecord) {
-    use_jpl();
     spkfile *f = layout();
     ASSERT_TRUE(f);
     for (const Body &bd : BODIES) {
         double p[3], v[3], q[3], w[3];
         ASSERT_EQ(spkstate(f, bd.target, bd.centre, WIN1, au, p, v), SPK_OK) << bd.target;
-        // jpl one double earlier is still in that record: the state there,
+        // One double earlier is still in that record: the state there,
         // moved on by that instant, is the state at the end.
         const double Jp = std::nextafter(WIN1, 0.0);
-        ASSERT_EQ(jpl(Jp, bd.row, q, w), 0);
+        ASSERT_TRUE(ref(Jp, bd.row, q, w));
         for (int i = 0; i < 3; i++) {
             EXPECT_NEAR(p[i], q[i] + w[i] * (WIN1 - Jp), 5e-15) << bd.target;
             EXPECT_NEAR(v[i], w[i], 1e-11) << bd.target;
@@ -195,8 +190,6 @@ TEST(Spk, EndOfASegmentBelongsToItsLastRecord) {
 
 TEST(Spk, LunarAnglesAgreeWithLunpckToTheBit) {
     const std::string bpc = shared_dir() + "/ephemeris/moon-pa-de405-1960-2060.bpc";
-    ASSERT_LT(bpc.size(), sizeof lpfile);
-    strcpy(lpfile, bpc.c_str());
     spkfile *f = open_or_fail(bpc);
     ASSERT_TRUE(f);
     EXPECT_EQ(spkkind(f), SPK_ORIENTATION);
@@ -211,7 +204,8 @@ TEST(Spk, LunarAnglesAgreeWithLunpckToTheBit) {
     for (double J : ds) {
         double a[6], b[6];
         ASSERT_EQ(spkstate(f, 31002, 0, J, 1.0, a, a + 3), SPK_OK) << J;
-        ASSERT_EQ(lunpck(J, b, b + 3), 0) << J;
+        ASSERT_TRUE(refpck(bpc, spksegment(f, 0)->first, spksegment(f, 0)->last, J, b, b + 3))
+            << J;
         d.check(a, b, J, 31002);
     }
     EXPECT_EQ(d.bad, 0) << "of " << d.n << "; first: " << d.first;
@@ -296,10 +290,10 @@ TEST(Spk, ExcerptAgreesWithJplTestPoints) {
     spkclose(e);
 }
 
-// Records of jpl's row covering J0..J1, as target relative to centre (by
+// Records of the layout's row covering J0..J1, as target relative to centre (by
 // default the row's own body).
 fixseg cut(int row, double J0, double J1, int target, int centre) {
-    return fixcut(test_bsp(), objs[row - 1][0], objs[row - 1][1], target, centre, J0, J1);
+    return fixcut(test_bsp(), fixobjs[row - 1][0], fixobjs[row - 1][1], target, centre, J0, J1);
 }
 fixseg cut(int row, double J0, double J1) {
     for (const Body &b : BODIES)
@@ -316,8 +310,7 @@ class SpkFixture : public ::testing::Test {
         char tmpl[] = "/tmp/orl-spk-XXXXXX";
         ASSERT_TRUE(mkdtemp(tmpl));
         dir = tmpl;
-        use_jpl();
-    }
+        }
     void TearDown() override {
         for (const std::string &p : made) unlink(p.c_str());
         rmdir(dir.c_str());
@@ -326,11 +319,11 @@ class SpkFixture : public ::testing::Test {
         made.push_back(dir + "/" + name);
         return made.back();
     }
-    // Compares spkstate with jpl's row at J, bit for bit.
+    // Compares spkstate with the layout's row at J, bit for bit.
     static void expect_jpl(spkfile *f, int target, int centre, double J, int row) {
         double a[6], b[6];
         ASSERT_EQ(spkstate(f, target, centre, J, au, a, a + 3), SPK_OK) << J << " " << target;
-        ASSERT_EQ(jpl(J, row, b, b + 3), 0);
+        ASSERT_TRUE(ref(J, row, b, b + 3));
         for (int i = 0; i < 6; i++) EXPECT_TRUE(same(a[i], b[i])) << J << " " << target << " " << i;
     }
 };
@@ -375,18 +368,18 @@ TEST_F(SpkFixture, SegmentsOfABodyInAnyLayoutAndByteOrder) {
         EXPECT_EQ(spkfirst(f), S - 64);
 
         // Mars: the later segment holds the split date, and each gives
-        // jpl's values inside.
+        // the layout's values inside.
         EXPECT_EQ(spkfind(f, 4, 0, S - 1), 0);
         EXPECT_EQ(spkfind(f, 4, 0, S), 2);
         for (double J : {S - 63.5, S - 1.0, S, S + 0.25, S + 63.9}) expect_jpl(f, 4, 0, J, 4);
         // The earlier segment still answers at its end, from its last record.
         double p0[3], v0[3], q[3], w[3];
         ASSERT_EQ(spkeval(f, 0, S, au, p0, v0), SPK_OK);
-        ASSERT_EQ(jpl(S, 4, q, w), 0);
+        ASSERT_TRUE(ref(S, 4, q, w));
         for (int i = 0; i < 3; i++) EXPECT_NEAR(p0[i], q[i], 1e-13);
 
         // The Moon: the overlay (the Earth's records) wins where it covers,
-        // its ends included (at its end from its last record, which jpl
+        // its ends included (at its end from its last record, which the layout
         // does not choose).
         for (double J : {S - 8, S, S + 7.5, S + 8}) {
             EXPECT_EQ(spkfind(f, 301, 3, J), 4) << J;
@@ -524,6 +517,10 @@ TEST_F(SpkFixture, BadFilesAreRefusedWithTheReason) {
         {"record length", 1, m.trailer(0, 1), 0, nullptr, "records begin at"},
         {"span beyond records", 1, s0 + 8, fixet(S + 40), nullptr, "reaches outside its records"},
         {"type 3 record size", 0, s1 + 28, 3, nullptr, "record size 41 does not fit type 3"},
+        {"first record's midpoint", 1, 8L * (m.addr[1].first - 1), fixet(S - 5), nullptr,
+         "segment 2 (body 301 relative to 3), record 1 of 4: midpoint"},
+        {"last record's radius", 1, 8L * (m.addr[0].second - 4 - 35 + 1), 86400.0 * 8.5, nullptr,
+         "segment 1 (body 10 relative to 0), record 4 of 4: midpoint"},
     };
     const std::vector<double> base = fixwords(p, 1, size / 8);
     for (const BadCase &c : cases) {
@@ -551,6 +548,51 @@ TEST_F(SpkFixture, BadFilesAreRefusedWithTheReason) {
     char why[200] = "";
     EXPECT_EQ(spkopen((dir + "/none.bsp").c_str(), why, sizeof why), nullptr);
     EXPECT_NE(strstr(why, "cannot open"), nullptr) << why;
+}
+
+// A record between the first and the last is checked when it is first
+// used: a midpoint or radius off its segment's grid is a damaged file,
+// never a place; the records around it still serve.
+TEST_F(SpkFixture, DamagedRecordIsRefusedWhenFirstUsed) {
+    const fixseg sun = cut(10, S - 64, S + 64);  // 16-day records
+    struct Case {
+        const char *name;
+        int word;      // 0: midpoint, 1: radius
+        double delta;  // added to it, seconds
+    };
+    const Case cases[] = {{"midpoint, one flipped exponent bit", 0, 0.0},
+                          {"midpoint a day off", 0, 86400.0},
+                          {"radius", 1, -1.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fixseg bad = sun;
+        double &w = bad.words[2 * bad.rsize + c.word];  // record 3 of 8
+        if (c.delta == 0.0) {
+            uint64_t u;
+            memcpy(&u, &w, 8);
+            u ^= 1ULL << 53;
+            memcpy(&w, &u, 8);
+        } else {
+            w += c.delta;
+        }
+        const std::string p = path("damaged.bsp");
+        fixwrite(p, {bad});
+        spkfile *f = open_or_fail(p);
+        ASSERT_TRUE(f);
+        const double J = fixjd(sun.init) + 2 * 16 + 3.0;  // inside record 3
+        double x[3] = {7, 7, 7}, xv[3] = {7, 7, 7};
+        EXPECT_EQ(spkstate(f, 10, 0, J, au, x, xv), SPK_CORRUPT);
+        EXPECT_EQ(x[0], 7.0);
+        EXPECT_EQ(xv[0], 7.0);
+        EXPECT_NE(strstr(spkwhy(f), "segment 1 (body 10 relative to 0), record 3 of 8: midpoint"),
+                  nullptr) << spkwhy(f);
+        EXPECT_NE(strstr(spkwhy(f), "(corrupt file)"), nullptr) << spkwhy(f);
+        // Asked again, still refused (nothing of it was kept).
+        EXPECT_EQ(spkstate(f, 10, 0, J, au, x, xv), SPK_CORRUPT);
+        expect_jpl(f, 10, 0, J - 16.0, 10);
+        expect_jpl(f, 10, 0, J + 16.0, 10);
+        spkclose(f);
+    }
 }
 
 TEST_F(SpkFixture, RecordsAreServedFromMemory) {
