@@ -45,12 +45,13 @@ static struct target target_of(int num) {
     return tg;
 }
 
-// The events of the date being tabulated: the search and its report, then
-// the date restored.
-static void events_of(const struct target *tg) {
+// The events of the date being tabulated, after the report's place *pl:
+// the search and its report, then the date restored.
+static void events_of(const struct target *tg, const struct place *pl) {
     const double J0 = JD, TDT0 = TDT, UT0 = UT;
     const int prtsave = prtflg;
-    struct evaluator ev = {evalat, const_cast<struct target *>(tg), horizon_of(tg)};
+    struct evalkept kept = {const_cast<struct target *>(tg), J0, *pl};
+    struct evaluator ev = {evalat_kept, &kept, horizon_of(tg)};
     struct events evs;
     iter_trnsit(&ev, UT0, &evs);
     showevents(&evs, J0);
@@ -73,7 +74,7 @@ static void tabulate(const struct target *tg) {
     kepler(TDT, &earth, rearth, eapolar);
     struct place pl;
     reduce_target(tg, &pl);
-    events_of(tg);
+    events_of(tg, &pl);
     printf("\n");
     ansend();
 }
