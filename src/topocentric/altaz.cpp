@@ -42,8 +42,14 @@ int altaz(const double pol[3], double J, struct topoplace *tp) {
     diurpx(last, &ra, &dec, dist);
 
     double H = last - ra;
-    double phi = glat * DTR;
-    double cosphi = std::cos(phi), sinphi = std::sin(phi);
+    // The site's latitude changes only with the configuration.
+    static double glat0 = NAN, cosphi = 0.0, sinphi = 0.0;
+    if (!(glat == glat0)) {
+        const double phi = glat * DTR;
+        cosphi = std::cos(phi);
+        sinphi = std::sin(phi);
+        glat0 = glat;
+    }
     double cosd = std::cos(dec), sind = std::sin(dec);
     double cosH = std::cos(H), sinH = std::sin(H);
     const double azimuth = zatan2(cosphi * sind - sinphi * cosd * cosH, -cosd * sinH) * RTD;

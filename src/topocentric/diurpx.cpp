@@ -21,9 +21,15 @@ int diurpx(double last, double *ra, double *dec, double dist) {
     double p[3] = {D * cosd * std::cos(*ra), D * cosd * std::sin(*ra), D * std::sin(*dec)};
 
     // Minus the observer's geocentric position, in Earth radii.
-    double cphi = std::cos(tlat * DTR);
+    // The site's geocentric latitude changes only with the configuration.
+    static double tlat0 = NAN, cphi = 0.0, sphi = 0.0;
+    if (!(tlat == tlat0)) {
+        cphi = std::cos(tlat * DTR);
+        sphi = std::sin(tlat * DTR);
+        tlat0 = tlat;
+    }
     double q[3] = {-trho * cphi * std::cos(last), -trho * cphi * std::sin(last),
-                   -trho * std::sin(tlat * DTR)};
+                   -trho * sphi};
 
     double s[3] = {p[0] + q[0], p[1] + q[1], p[2] + q[2]};
     double r = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
