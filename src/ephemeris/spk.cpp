@@ -30,9 +30,10 @@
 //   and their rates per second (type 3, RSIZE = 2 + 6n).
 //
 // Ephemeris records are chosen and normalised in Julian days on the grid of
-// INIT and INTLEN; orientation records in seconds from their own midpoint
-// and half-length.  Both keep the order of operations of the readers they
-// replace, so that the results are the same to the bit.
+// INIT and INTLEN and summed in double (within 7e-15 AU of long double
+// sums); orientation records in seconds from their own midpoint and
+// half-length, summed in long double as the angles are printed to 16
+// digits.
 #include "spk.h"
 
 #include <fcntl.h>
@@ -85,14 +86,18 @@ struct spkfile {
     long reads = 0;
     char why[200] = "";  // reason of the last SPK_READ or SPK_CORRUPT
     // Chebyshev values T and dT/dtc at the last few normalised times, so
-    // that records of equal length at the same date share them.
+    // that records of equal length at the same date share them: in double
+    // for ephemerides, in long double for orientation angles.
+    template <class R>
     struct chebval {
         bool ok = false;
-        long double tc = 0.0L;
+        R tc = 0;
         int n = 0;
         unsigned long used = 0;
-        long double T[MAXCOEF], D[MAXCOEF];
-    } cheb[NCHEB];
+        R T[MAXCOEF], D[MAXCOEF];
+    };
+    chebval<double> chebd[NCHEB];
+    chebval<long double> chebl[NCHEB];
 };
 
 namespace {
@@ -471,32 +476,61 @@ const double *record(spkfile &f, int k, long long r, int *err) {
     return b;
 }
 
-// T0..Tn-1 and their derivatives at tc, from the slot that holds tc or
-// computed into the least recently used one.
-const spkfile::chebval &cheb(spkfile &f, long double tc, int n) {
-    spkfile::chebval *v = nullptr;
-    for (spkfile::chebval &c : f.cheb)
+// T0..Tn-1 and their derivatives at tc, from the slot of slots that holds
+// tc or computed into the least recently used one.
+template <class R>
+const spkfile::chebval<R> &cheb(spkfile::chebval<R> (&slots)[NCHEB], unsigned long &tick, R tc,
+                                int n) {
+    spkfile::chebval<R> *v = nullptr;
+    for (spkfile::chebval<R> &c : slots)
         if (c.ok && c.tc == tc) v = &c;
     if (!v) {
-        v = &f.cheb[0];
-        for (spkfile::chebval &c : f.cheb)
+        v = &slots[0];
+        for (spkfile::chebval<R> &c : slots)
             if (c.used < v->used) v = &c;
         v->ok = true;
         v->tc = tc;
-        v->T[0] = 1.0L;
+        v->T[0] = 1;
         v->T[1] = tc;
-        v->D[0] = 0.0L;
-        v->D[1] = 1.0L;
+        v->D[0] = 0;
+        v->D[1] = 1;
         v->n = 2;
     }
-    v->used = ++f.tick;
-    long double *t = v->T, *d = v->D;
+    v->used = ++tick;
+    R *t = v->T, *d = v->D;
     for (int k = v->n; k < n; k++) {
-        t[k] = 2.0L * tc * t[k - 1] - t[k - 2];
-        d[k] = 2.0L * tc * d[k - 1] + 2.0L * t[k - 1] - d[k - 2];
+        t[k] = 2 * tc * t[k - 1] - t[k - 2];
+        d[k] = 2 * tc * d[k - 1] + 2 * t[k - 1] - d[k - 2];
     }
     if (n > v->n) v->n = n;
     return *v;
+}
+
+// Positions (p) and rates per normalised time (v) of a record's three
+// components from the polynomial values T and D, side by side, each
+// component summed from its highest term down.  Type 2 records give the
+// rates from the derivatives D; type 3 records hold rate coefficients of
+// their own, summed with T.
+template <class R>
+void chebsum(const double *rec, int n, int type, const R *T, const R *D, R p[3], R v[3]) {
+    const double *c0 = rec + 2, *c1 = c0 + n, *c2 = c1 + n;
+    const double *r0 = type == 2 ? c0 : c2 + n, *r1 = r0 + n, *r2 = r1 + n;
+    const R *w = type == 2 ? D : T;
+    R a0 = 0, a1 = 0, a2 = 0, b0 = 0, b1 = 0, b2 = 0;
+    for (int j = n - 1; j >= 0; j--) {
+        a0 += c0[j] * T[j];
+        a1 += c1[j] * T[j];
+        a2 += c2[j] * T[j];
+        b0 += r0[j] * w[j];
+        b1 += r1[j] * w[j];
+        b2 += r2[j] * w[j];
+    }
+    p[0] = a0;
+    p[1] = a1;
+    p[2] = a2;
+    v[0] = b0;
+    v[1] = b1;
+    v[2] = b2;
 }
 
 }  // namespace
@@ -629,41 +663,34 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
     const double *rec = record(*f, k, r, &err);
     if (!rec) return err;
 
-    long double tc, rate;  // rate: d(tc)/d(day) for the rates from type 2
+    const int n = s.ncoef;
+    double pp[3], vv[3];
     if (eph) {
-        tc = 2.0L * (J - (c.jdb + static_cast<double>(r) * c.days)) / c.days - 1.0L;
-        rate = 0.0L;
+        // Double sums: they agree with long double ones to a unit in the
+        // last place and run several times faster.
+        const double tc = 2.0 * (J - (c.jdb + static_cast<double>(r) * c.days)) / c.days - 1.0;
+        const spkfile::chebval<double> &cv = cheb(f->chebd, f->tick, tc, n);
+        double a[3], b[3];
+        chebsum(rec, n, s.type, cv.T, cv.D, a, b);
+        for (int i = 0; i < 3; i++) {
+            pp[i] = a[i] / unit;
+            vv[i] = s.type == 2 ? b[i] / (0.5 * c.days * unit) : b[i] * 86400.0 / unit;
+        }
     } else {
+        // Orientation angles, printed to 16 digits: long double sums, in
+        // seconds from the record's own midpoint.
         const double mid = rec[0], radius = rec[1];
         if (!(radius > 0.0)) return SPK_BADREC;
         const long double etl = (static_cast<long double>(J) - 2451545.0L) * 86400.0L;
-        tc = (etl - mid) / radius;
-        rate = 86400.0L / radius;
-    }
-    const int n = s.ncoef;
-    const spkfile::chebval &cv = cheb(*f, tc, n);
-    const long double *t = cv.T, *d = cv.D;
-
-    double pp[3], vv[3];
-    for (int i = 0; i < 3; i++) {
-        const double *cp = rec + 2 + i * n;
-        long double a = 0.0L, b = 0.0L;
-        if (s.type == 2) {
-            for (int j = n - 1; j >= 0; j--) {
-                a += cp[j] * t[j];
-                b += cp[j] * d[j];
-            }
-            vv[i] = eph ? static_cast<double>(b / (0.5L * c.days * unit))
-                        : static_cast<double>(b * rate / unit);
-        } else {
-            const double *cr = rec + 2 + (3 + i) * n;
-            for (int j = n - 1; j >= 0; j--) {
-                a += cp[j] * t[j];
-                b += cr[j] * t[j];
-            }
-            vv[i] = static_cast<double>(b * 86400.0L / unit);
+        const long double tc = (etl - mid) / radius, rate = 86400.0L / radius;
+        const spkfile::chebval<long double> &cv = cheb(f->chebl, f->tick, tc, n);
+        long double a[3], b[3];
+        chebsum(rec, n, s.type, cv.T, cv.D, a, b);
+        for (int i = 0; i < 3; i++) {
+            pp[i] = static_cast<double>(a[i] / unit);
+            vv[i] = s.type == 2 ? static_cast<double>(b[i] * rate / unit)
+                                : static_cast<double>(b[i] * 86400.0L / unit);
         }
-        pp[i] = static_cast<double>(a / unit);
     }
     segrec::state &st = c.done[c.next];
     c.next = (c.next + 1) % NDONE;
