@@ -221,35 +221,32 @@ static int dialogue(void) {
 
 // The tabulations of one pass: each star read in turn, or ntab dates of
 // the object.  True when the input ended.
-static bool passes(const struct target *tgp) {
-    const struct target &tg = *tgp;
-    {
-        if (objnum == 88) {
-            // One tabulation at the starting date for each star read, until
-            // a read fails.
-            for (;;) {
-                showcname(fstar.name);
-                jdstart = JD;
-                itab = 0;
-                JD = jdstart;
-                tabulate(&tg);
-                elobject = &fstar;
-                int rd = getstar(&fstar);
-                if (input_ended()) return true;
-                if (rd != 0) {
-                    printf("Operator error.\n");
-                    break;
-                }
+static bool passes(const struct target *tg) {
+    if (objnum == 88) {
+        // One tabulation at the starting date for each star read, until a
+        // read fails.
+        for (;;) {
+            showcname(fstar.name);
+            jdstart = JD;
+            itab = 0;
+            JD = jdstart;
+            tabulate(tg);
+            elobject = &fstar;
+            int rd = getstar(&fstar);
+            if (input_ended()) return true;
+            if (rd != 0) {
+                printf("Operator error.\n");
+                break;
             }
-            return false;
         }
+        return false;
+    }
 
-        if (elobject) printf("\n                  %s\n", ((struct orbit *)elobject)->name);
-        jdstart = JD;
-        for (itab = 0; itab < ntab; itab++) {
-            JD = jdstart + (double)itab * djd;
-            tabulate(&tg);
-        }
+    if (elobject) printf("\n                  %s\n", ((struct orbit *)elobject)->name);
+    jdstart = JD;
+    for (itab = 0; itab < ntab; itab++) {
+        JD = jdstart + (double)itab * djd;
+        tabulate(tg);
     }
     return false;
 }
