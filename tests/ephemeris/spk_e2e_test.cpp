@@ -222,4 +222,20 @@ TEST(SpkE2E, DateBetweenSegmentsIsABoundaryViolation) {
     EXPECT_EQ(ok.out.find("Error"), std::string::npos) << ok.out;
 }
 
+// A file that also holds Mars relative to its barycentre (as de421.bsp
+// does) gives the same Mars: the reduction keeps the barycentre.
+TEST(SpkE2E, MarsStaysTheBarycentreWhereTheFileHoldsMore) {
+    std::vector<fixseg> segs = essentials();
+    segs.push_back(cut(4, 4, 0));
+    const std::string in = "1999\n12\n24\n0\n0\n0\n1\n3\n4\n-1\n";
+    RunResult plain = run_on(file_of(segs), in);
+    segs.push_back(cut(2, 499, 4));  // other records, labelled Mars about its barycentre
+    RunResult more = run_on(file_of(segs), in);
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_NE(plain.out.find("Topocentric"), std::string::npos) << plain.out;
+    EXPECT_EQ(more.out, plain.out);
+    EXPECT_EQ(more.ans, plain.ans);
+    EXPECT_EQ(parse_ans(more.ans).size(), 3u);
+}
+
 }  // namespace
