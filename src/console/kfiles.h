@@ -1,6 +1,8 @@
 // Start-up configuration and the catalogue files.
 #ifndef ORL_CONSOLE_KFILES_H
 #define ORL_CONSOLE_KFILES_H
+#include <cstdio>
+
 #include "core/records.h"
 
 // The two lines of the start-up banner.
@@ -44,5 +46,9 @@ int getstar(struct star *el);
 // success, 1 when the entry was the Earth (its elements replace those of
 // the earth record), -1 on failure (with the message printed).
 int getorbit(struct orbit *el);
+// The same without asking or echoing: entry `entry` (from 1) of the
+// catalogue file, messages on msg.  Same returns as getstar and getorbit.
+int loadstar(const char *file, int entry, struct star *el, FILE *msg);
+int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg);
 
 #endif
