@@ -15,6 +15,7 @@
 #include "ephemeris/kepjpl.h"
 #include "librations/librations.h"
 #include "reduction/evaluate.h"
+#include "time/calendar.h"
 #include "time/deltat.h"
 #include "topocentric/trnsit.h"
 
@@ -73,6 +74,8 @@ static void events_of(const struct target *tg) {
 void tabulate(const struct target *tg) {
     printf("\nJD %.2f,  ", JD);
     update();
+    // A body the file lacks ends the pass here, before the record begins.
+    deready(tg->kind == TARGET_ORBIT ? tg->orbit : nullptr);
     ansdate(JD);
     kepler(TDT, &earth, rearth, eapolar);
     struct place pl;
@@ -84,6 +87,45 @@ void tabulate(const struct target *tg) {
 
 // The dialogue; a date outside the DE file ends it.
 static int dialogue(void);
+static bool passes(const struct target *tg);
+
+// Calendar date of J as "2000 January 1" (Gregorian from 1582 October 15,
+// Julian before, as the date lines have it).
+static void caldate(double J, char *buf, size_t n) {
+    const double z = std::floor(J + 0.5);
+    double a = z;
+    if (z >= 2299161.0) {
+        const double alpha = std::floor((z - 1867216.25) / 36524.25);
+        a = z + 1.0 + alpha - std::floor(alpha / 4.0);
+    }
+    const double b = a + 1524.0;
+    const double c = std::floor((b - 122.1) / 365.25);
+    const double d = std::floor(365.25 * c);
+    const double e = std::floor((b - d) / 30.6001);
+    const int day = static_cast<int>(b - d - std::floor(30.6001 * e));
+    const int month = static_cast<int>(e < 14.0 ? e - 1.0 : e - 13.0);
+    const double year = month > 2 ? c - 4716.0 : c - 4715.0;
+    snprintf(buf, n, "%.0f %s %d", year, months[month - 1], day);
+}
+
+// The messages of a DE file failure that ends the program.
+static void defailed(const deerror &e) {
+    if (e.kind == DE_CORRUPT) {
+        printf("Error, %s\n", e.line);
+        return;
+    }
+    printf("Error, DE file boundary violation\n");
+    if (e.kind == DE_READ) {
+        printf("%s\n", e.line);
+    } else if (e.spanned) {
+        char d0[64], d1[64];
+        caldate(e.J0, d0, sizeof d0);
+        caldate(e.J1, d1, sizeof d1);
+        printf("DE file <%s> holds %s from %s to %s (JD %.1f to %.1f)%s\n", defile,
+               debody(e.row), d0, d1, e.J0, e.J1,
+               e.J >= e.J0 && e.J <= e.J1 ? ", with a gap at this date" : "");
+    }
+}
 
 int orlmain(const struct orlopts *o) {
     if (kinit(o) == KINIT_JDFLAG) {
@@ -93,8 +135,8 @@ int orlmain(const struct orlopts *o) {
     deask = askdefile;
     try {
         return dialogue();
-    } catch (const deerror &) {
-        printf("Error, DE file boundary violation\n");
+    } catch (const deerror &e) {
+        defailed(e);
         return quit();
     }
 }
@@ -174,6 +216,20 @@ static int dialogue(void) {
         if (restart) continue;
 
         const struct target tg = target_of(objnum);
+        try {
+            if (passes(&tg)) return quit();
+        } catch (const deerror &e) {
+            if (e.kind != DE_ABSENT) throw;
+            printf("%s\n", e.line);  // only this object fails
+        }
+    }
+}
+
+// The tabulations of one pass: each star read in turn, or ntab dates of
+// the object.  True when the input ended.
+static bool passes(const struct target *tgp) {
+    const struct target &tg = *tgp;
+    {
         if (objnum == 88) {
             // One tabulation at the starting date for each star read, until
             // a read fails.
@@ -185,13 +241,13 @@ static int dialogue(void) {
                 tabulate(&tg);
                 elobject = &fstar;
                 int rd = getstar(&fstar);
-                if (input_ended()) return quit();
+                if (input_ended()) return true;
                 if (rd != 0) {
                     printf("Operator error.\n");
                     break;
                 }
             }
-            continue;
+            return false;
         }
 
         if (elobject) printf("\n                  %s\n", ((struct orbit *)elobject)->name);
@@ -201,4 +257,5 @@ static int dialogue(void) {
             tabulate(&tg);
         }
     }
+    return false;
 }

@@ -1,15 +1,12 @@
 // DE ephemeris file access and body positions.
 //
-// The DE430 SPK file is read at fixed word addresses (the objs table); each
-// request reads the one Chebyshev record that covers the date.  The file's
-// DAF record and segment summaries are checked once, when it is opened, so
-// that a file of another layout is refused instead of giving wrong places.
+// The DE file is any JPL SPK file, read through its DAF directory (spk.h):
+// each row of the requests is a target and centre, served from the
+// segments the file holds for that pair.
 #include "ephemeris/kepjpl.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,218 +16,182 @@
 #include "core/state.h"
 #include "ephemeris/kepj.h"
 #include "ephemeris/lunpck.h"
+#include "ephemeris/spk.h"
 #include "frames/epsiln.h"
 
 char defile[128] = "";
-int defd = 0;
-int rec0 = 5120;
+spkfile *despk = nullptr;
+bool derefused = false;
 double JDb = 0.0;
-int ndim = 3;
 int (*deask)(char *name, int size) = nullptr;
 
-// First word, last word (last trailer word), days per record, words per
-// record, number of records.  Row k of the requests is element k - 1.
-const int objs[15][5] = {
-    {641, 2210500, 8, 44, 50224},            // Mercury
-    {2210501, 3014088, 16, 32, 25112},       // Venus
-    {3014089, 4043684, 16, 41, 25112},       // Earth-Moon barycentre
-    {4043685, 4483148, 32, 35, 12556},       // Mars
-    {4483149, 4809608, 32, 26, 12556},       // Jupiter
-    {4809609, 5098400, 32, 23, 12556},       // Saturn
-    {5098401, 5349524, 32, 20, 12556},       // Uranus
-    {5349525, 5600648, 32, 20, 12556},       // Neptune
-    {5600649, 5851772, 32, 20, 12556},       // Pluto
-    {5851773, 6730696, 16, 35, 25112},       // Sun
-    {6730697, 10849068, 4, 41, 100448},      // Moon - Earth-Moon barycentre
-    {10849069, 14967440, 4, 41, 100448},     // Earth - Earth-Moon barycentre
-    {14967441, 14967452, 401792, 8, 1},      // (lunar angles come from lunpck)
-    {14967453, 14967464, 401792, 8, 1},
-    {0, 0, 0, 0, 0},
+// NAIF target and centre of each row (row k is element k - 1); row 13 is
+// the lunar angles, served by lunpck.
+const int derows[14][2] = {
+    {1, 0}, {2, 0}, {3, 0},  {4, 0},    {5, 0},   {6, 0},   {7, 0},
+    {8, 0}, {9, 0}, {10, 0}, {301, 3},  {399, 3}, {199, 1}, {299, 2},
 };
 
-// NAIF target and centre of the segments the program uses as bodies.
-static const int objbody[12][2] = {
-    {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0},
-    {7, 0}, {8, 0}, {9, 0}, {10, 0}, {301, 3}, {399, 3},
-};
-
-enum { MAXCOF = 18 };
+// What every reduction needs: the Sun and the Earth-Moon barycentre
+// relative to the solar-system barycentre, the Moon and the Earth relative
+// to the Earth-Moon barycentre.
+static const int needed[4] = {10, 3, 11, 12};
 
 double psunb[3], vsunb[3], pobjb[3], vobjb[3], pobjh[3], vobjh[3];
 double pearthb[3], vearth[3];
 double jvearth = -1.0;
 
-// Julian dates that the segment summaries of the open file give as the span
-// covered by each row; outside them a record may hold no data (zeros).
-static double rowfrom[14], rowto[14];
-
-// Reads exactly n bytes at byte offset off; false on a short read.
-static bool readat(int fd, void *buf, size_t n, off_t off) {
-    char *b = static_cast<char *>(buf);
-    while (n > 0) {
-        ssize_t k = pread(fd, b, n, off);
-        if (k <= 0) return false;
-        b += k;
-        n -= static_cast<size_t>(k);
-        off += k;
-    }
-    return true;
+const char *debody(int row) {
+    static const char *const names[14] = {
+        "Mercury", "Venus", "the Earth-Moon barycentre", "Mars", "Jupiter", "Saturn",
+        "Uranus",  "Neptune", "Pluto", "the Sun", "the Moon", "the Earth", "Mercury",
+        "Venus"};
+    return row >= 1 && row <= 14 ? names[row - 1] : "no body";
 }
 
-static int32_t int32at(const unsigned char *b) {
-    int32_t x;
-    memcpy(&x, b, sizeof x);
-    return x;
+// NAIF name of a target or centre of the rows.
+static const char *naifname(int id) {
+    switch (id) {
+    case 0: return "solar-system barycentre";
+    case 1: return "Mercury barycentre";
+    case 2: return "Venus barycentre";
+    case 3: return "Earth-Moon barycentre";
+    case 4: return "Mars barycentre";
+    case 5: return "Jupiter barycentre";
+    case 6: return "Saturn barycentre";
+    case 7: return "Uranus barycentre";
+    case 8: return "Neptune barycentre";
+    case 9: return "Pluto barycentre";
+    case 10: return "Sun";
+    case 199: return "Mercury";
+    case 299: return "Venus";
+    case 301: return "Moon";
+    case 399: return "Earth";
+    }
+    return "body";
 }
 
-// Checks that the open file is a little-endian DAF/SPK file whose segments
-// lie where objs says.  Returns null when it is, else the reason.
-static const char *chkde(int fd, char *why, size_t nwhy) {
-    unsigned char rec[1024];
-    if (!readat(fd, rec, sizeof rec, 0)) return "cannot read a DAF file record";
-    if (memcmp(rec, "DAF/SPK ", 8) != 0) return "not a DAF/SPK file";
-    if (memcmp(rec + 88, "LTL-IEEE", 8) != 0) return "not in little-endian IEEE format";
-    if (int32at(rec + 8) != 2 || int32at(rec + 12) != 6)
-        return "summary format is not ND 2, NI 6";
+// The line saying that file lacks row's body.
+static void lackline(const char *file, int row, char *buf, size_t n) {
+    const int t = derows[row - 1][0], c = derows[row - 1][1];
+    snprintf(buf, n, "DE file <%s> lacks %s: no segment of target %d (%s) relative to centre "
+             "%d (%s)", file, debody(row), t, naifname(t), c, naifname(c));
+}
 
-    // Collect the segment summaries: 2 doubles and 6 ints (5 words) each,
-    // up to 25 in a summary record, records chained by their first word.
-    struct seg { double dc[2]; int32_t ic[6]; };
-    seg segs[64];
-    int nseg = 0;
-    int32_t next = int32at(rec + 76);
-    for (int nrec = 0; next > 0 && nrec < 64; nrec++) {
-        double srec[128];
-        if (!readat(fd, srec, sizeof srec, static_cast<off_t>(next - 1) * 1024))
-            return "segment summary record unreadable (truncated file)";
-        double nsum = srec[2];
-        if (!(nsum >= 0 && nsum <= 25)) return "bad segment summary record";
-        for (int k = 0; k < static_cast<int>(nsum) && nseg < 64; k++) {
-            memcpy(segs[nseg].dc, &srec[3 + 5 * k], sizeof segs[nseg].dc);
-            memcpy(segs[nseg].ic, &srec[3 + 5 * k + 2], sizeof segs[nseg].ic);
-            nseg++;
-        }
-        double nx = srec[0];
-        if (!(nx >= 0 && nx < 2147483647.0)) return "bad segment summary record";
-        next = static_cast<int32_t>(nx);
+// Why the open file cannot serve the program, into why; null when it can.
+static const char *unusable(const spkfile *f, const char *file, char *why, size_t n) {
+    if (spkkind(f) != SPK_EPHEMERIS) {
+        snprintf(why, n, "DE file <%s> rejected: a binary PCK (orientation) file, not an SPK "
+                 "ephemeris", file);
+        return why;
     }
-
-    for (int row = 0; row < 14; row++) {
-        const int *o = objs[row];
-        const seg *s = nullptr;
-        for (int k = 0; k < nseg; k++)
-            if (segs[k].ic[4] == o[0] && segs[k].ic[5] == o[1]) s = &segs[k];
-        if (!s) {
-            snprintf(why, nwhy, "no segment at words %d to %d (row %d)", o[0], o[1], row + 1);
+    for (int row : needed) {
+        if (!spkhas(f, derows[row - 1][0], derows[row - 1][1])) {
+            lackline(file, row, why, n);
             return why;
         }
-        if (s->ic[3] != 2) {
-            snprintf(why, nwhy, "segment of row %d is of type %d, not 2", row + 1, s->ic[3]);
+    }
+    for (int row = 1; row <= 12; row++) {
+        const int k = spkunsupported(f, derows[row - 1][0], derows[row - 1][1]);
+        if (k >= 0) {
+            snprintf(why, n, "DE file <%s> rejected: %s (target %d relative to %d) is in a "
+                     "segment of type %d; only types 2 and 3 are read", file, debody(row),
+                     derows[row - 1][0], derows[row - 1][1], spksegment(f, k)->type);
             return why;
         }
-        if (row < 12 && (s->ic[0] != objbody[row][0] || s->ic[1] != objbody[row][1])) {
-            snprintf(why, nwhy, "segment of row %d is body %d relative to %d, not %d relative to %d",
-                     row + 1, s->ic[0], s->ic[1], objbody[row][0], objbody[row][1]);
-            return why;
-        }
-        // Trailer: initial epoch, interval length (s), record size, count.
-        double tr[4];
-        if (!readat(fd, tr, sizeof tr, static_cast<off_t>(o[1] - 4) * 8)) {
-            snprintf(why, nwhy, "segment of row %d is cut short (truncated file)", row + 1);
-            return why;
-        }
-        if (tr[1] != o[2] * 86400.0 || tr[2] != o[3] || tr[3] != o[4]) {
-            snprintf(why, nwhy,
-                     "segment of row %d has %.0f records of %.0f words and %.0f s, not %d of %d and %d days",
-                     row + 1, tr[3], tr[2], tr[1], o[4], o[3], o[2]);
-            return why;
-        }
-        rowfrom[row] = s->dc[0] / 86400.0 + J2000;
-        rowto[row] = s->dc[1] / 86400.0 + J2000;
     }
     return nullptr;
 }
 
 // Opens the ephemeris file, asking for another name while the file cannot
-// be opened or is not a usable DE430 file.  False when no name is to be
-// had.
+// be opened or is not a usable SPK file.  False when no name is to be had.
 static bool opende(void) {
-    while (defd <= 0) {
-        if (defd < 0) {
+    while (!despk) {
+        if (derefused) {
             if (!deask) return false;
             deask(defile, static_cast<int>(sizeof defile));
         }
         if (!memchr(defile, '\0', sizeof defile)) return false;
-        int fd = open(defile, O_RDONLY);
-        if (fd <= 0) {
-            if (fd == 0) close(fd);
+        derefused = true;
+        const int fd = open(defile, O_RDONLY);
+        if (fd < 0) {
             printf("Can't find DE file <%s>\n", defile);
-            defd = -1;
             continue;
         }
-        char buf[160];
-        const char *why = chkde(fd, buf, sizeof buf);
-        double mid = 0.0;
-        if (!why && !readat(fd, &mid, sizeof mid, rec0))
-            why = "first record unreadable";
-        if (why) {
+        close(fd);
+        char why[300], line[600];
+        spkfile *f = spkopen(defile, why, sizeof why);
+        if (!f) {
             printf("DE file <%s> rejected: %s\n", defile, why);
-            close(fd);
-            defd = -1;
             continue;
         }
-        defd = fd;
+        if (unusable(f, defile, line, sizeof line)) {
+            printf("%s\n", line);
+            spkclose(f);
+            continue;
+        }
+        despk = f;
+        derefused = false;
         printf("Opened %s\n", defile);
-        JDb = mid / 86400.0 + J2000 - objs[0][2] / 2;
+        JDb = spkfirst(f);
         printf("First date in file = %.8E\n", JDb);
     }
     return true;
 }
 
-int jpl(double J, int row, double p[], double v[]) {
-    if (row == 13) return lunpck(J, p, v);  // no lunar angles in this layout
-    if (row < 1 || row > 14) return -1;
-    if (defd <= 0 && !opende()) return -1;
-    if (!(J >= JDb)) return -1;
-    if (!(J >= rowfrom[row - 1] && J < rowto[row - 1])) return -1;
-
-    const int *o = objs[row - 1];
-    const int days = o[2], rsize = o[3];
-    const int n = (rsize - 2) / 3;
-    double rd = std::floor((J - JDb) / days);
-    if (!(rd < o[4])) return -1;
-    const int r = static_cast<int>(rd);
-
-    double cof[3 * MAXCOF];
-    off_t off = static_cast<off_t>(8) * (o[0] + 1) + static_cast<off_t>(8) * rsize * r;
-    if (!readat(defd, cof, sizeof(double) * 3 * n, off)) return -1;
-
-    long double t[MAXCOF], d[MAXCOF];
-    const long double tc = 2.0L * (J - (JDb + static_cast<double>(r) * days)) / days - 1.0L;
-    t[0] = 1.0L;
-    t[1] = tc;
-    d[0] = 0.0L;
-    d[1] = 1.0L;
-    for (int k = 2; k < n; k++) {
-        t[k] = 2.0L * tc * t[k - 1] - t[k - 2];
-        d[k] = 2.0L * tc * d[k - 1] + 2.0L * t[k - 1] - d[k - 2];
-    }
-    for (int i = 0; i < ndim; i++) {
-        const double *c = cof + i * n;
-        long double a = 0.0L, b = 0.0L;
-        for (int k = n - 1; k >= 0; k--) {
-            a += c[k] * t[k];
-            b += c[k] * d[k];
-        }
-        p[i] = static_cast<double>(a / au);
-        v[i] = static_cast<double>(b / (0.5L * days * au));
-    }
-    return 0;
+void declose(void) {
+    spkclose(despk);
+    despk = nullptr;
+    derefused = false;
 }
 
-// jpl for the DE path; a date outside the file is thrown to the console.
+int jpl(double J, int row, double p[], double v[]) {
+    if (row == 13) return lunpck(J, p, v);  // the lunar angles' own file
+    if (row < 1 || row > 14) return -1;
+    if (!despk && !opende()) return -1;
+    const int t = derows[row - 1][0], c = derows[row - 1][1];
+    if (!spkhas(despk, t, c)) return -2;
+    const int rc = spkstate(despk, t, c, J, au, p, v);
+    return rc == SPK_OK ? 0 : rc == SPK_CORRUPT ? -3 : -1;
+}
+
+int despan(int row, double *J0, double *J1) {
+    if (!despk || row < 1 || row > 14 || row == 13) return -1;
+    return spkspan(despk, derows[row - 1][0], derows[row - 1][1], J0, J1);
+}
+
+// The error for a failed request of row at J.
+static deerror failure(double J, int row, int rc) {
+    deerror e{};
+    e.J = J;
+    e.row = row;
+    e.kind = rc == -2 ? DE_ABSENT : rc == -3 ? DE_CORRUPT : DE_OUTSIDE;
+    if (e.kind == DE_ABSENT) {
+        lackline(defile, row, e.line, sizeof e.line);
+    } else if (despk && despan(row, &e.J0, &e.J1) == 0) {
+        e.spanned = true;
+        // A date within the body's span that jpl refused was a failed read
+        // or a damaged record, or one between two of its segments.
+        if (e.kind == DE_OUTSIDE && J >= e.J0 && J <= e.J1 && spkfind(despk, derows[row - 1][0],
+                                                                      derows[row - 1][1], J) >= 0)
+            e.kind = DE_READ;
+        if (e.kind != DE_OUTSIDE)
+            snprintf(e.line, sizeof e.line, "DE file <%s>: %s", defile, spkwhy(despk));
+    }
+    return e;
+}
+
+// jpl for the DE path; a failure is thrown to the console.
 static void jplchk(double J, int row, double p[], double v[]) {
-    if (jpl(J, row, p, v) != 0) throw deerror{J, row};
+    const int rc = jpl(J, row, p, v);
+    if (rc != 0) throw failure(J, row, rc);
+}
+
+void deready(const struct orbit *o) {
+    if (!despk && !opende()) throw failure(JD, 10, -1);
+    if (o && o != &earth && o->derow >= 1 && o->derow <= 9 &&
+        !spkhas(despk, derows[o->derow - 1][0], derows[o->derow - 1][1]))
+        throw failure(TDT, o->derow, -2);
 }
 
 int kepler(double J, struct orbit *o, double rect[], double polar[]) {

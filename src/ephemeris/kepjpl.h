@@ -3,15 +3,18 @@
 #define ORL_EPHEMERIS_KEPJPL_H
 #include "core/records.h"
 
-// The DE file: its name (configuration), descriptor (0 before the first
-// request, -1 after a failed open), the first word of its first record and
-// the first date it covers.
+struct spkfile;
+
+// The DE file: its name (configuration), the open file (null before the
+// first request and after a refused one), whether the named file was
+// refused (the next request asks for another name) and the first date it
+// covers (the earliest start of its segments, JD).
 extern char defile[128];
-extern int defd;
-extern int rec0;
+extern spkfile *despk;
+extern bool derefused;
 extern double JDb;
-extern int ndim;
-extern const int objs[15][5];
+// NAIF target and centre of each row of jpl (row k is element k - 1).
+extern const int derows[14][2];
 
 // Asks the user for another DE file name (size bytes with the NUL); set by
 // the console.  While it is null a file that cannot be used fails the
@@ -25,26 +28,52 @@ extern double psunb[3], vsunb[3], pobjb[3], vobjb[3], pobjh[3], vobjh[3];
 extern double pearthb[3], vearth[3];
 extern double jvearth;
 
-// What kepler() throws when the DE file cannot serve a date; the console
-// prints "Error, DE file boundary violation" and ends the program.
-struct deerror {
-    double J;  // the date asked for
-    int row;   // the row
+// Kinds of deerror.
+enum {
+    DE_OUTSIDE = 1,  // the date lies outside the file for that body
+    DE_READ = 2,     // a record could not be read
+    DE_CORRUPT = 3,  // a record is not where its segment puts it
+    DE_ABSENT = 4,   // the file has no segment of that body
 };
 
-// Position (AU) and velocity (AU/day) of row `row` of objs at the Julian
-// date J (ephemeris time); row 13 gives the lunar orientation angles from
-// lunpck.  Opens and checks the file on the first request (a file that
-// fails the checks is refused like one that cannot be opened).  0 on
-// success; -1 for a date outside the row's records or outside the span its
-// segment summary gives, or a short read, with p and v untouched.
+// What kepler() and deready() throw when the DE file cannot serve a
+// request.  The console ends the pass for DE_ABSENT and the program for
+// the rest ("Error, DE file boundary violation" for DE_OUTSIDE and
+// DE_READ).
+struct deerror {
+    double J;       // the date asked for
+    int row;        // the row
+    int kind;       // DE_*
+    bool spanned;   // J0, J1 hold the file's span for the row's body (JD)
+    double J0, J1;
+    char line[400]; // what failed, for every kind but DE_OUTSIDE
+};
+
+// Position (AU) and velocity (AU/day) of row `row` (derows) at the Julian
+// date J (ephemeris time); row 13 gives the lunar angles from lunpck.
+// Opens and checks the file on the first request (a file that fails the
+// checks is refused like one that cannot be opened, and another name
+// asked).  0 on success with p and v set; else p and v untouched and -1
+// for a date outside the row's segments or a failed read, -2 when the file
+// has no segment of the row's body, -3 for a damaged record.
 int jpl(double J, int row, double p[], double v[]);
+// Earliest start and latest end (JD) of the open file's segments for row
+// into *J0, *J1; 0, or -1 when the file is not open or lacks the body.
+int despan(int row, double *J0, double *J1);
+// Name of row's body ("Mars", "the Sun"), for messages.
+const char *debody(int row);
+// Closes the DE file; the next request opens defile afresh.
+void declose(void);
+// Opens the DE file if it is not open, then checks that it holds the body
+// of o (a DE planet; null, the Earth and catalogue objects need only what
+// every file has).  Throws DE_ABSENT when it does not.
+void deready(const struct orbit *o);
 // Heliocentric J2000 position (AU) of the body of record o at the TDT date
 // J (geocentric for the Moon, o null) and its ecliptic J2000 polar
 // coordinates; a record with derow 0 is solved from its elements, the rest
 // come from the DE file.  Leaves psunb, pobjb, pobjh and their velocities
 // set (for the Earth, pearthb, vearth and jvearth too).  Throws deerror
-// for a date outside the file.
+// when the file cannot serve the date or lacks the body.
 int kepler(double J, struct orbit *o, double rect[], double polar[]);
 // kepler() for a body of the DE file.
 int kepjpl(double J, struct orbit *o, double rect[], double polar[]);

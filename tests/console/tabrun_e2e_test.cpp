@@ -358,7 +358,7 @@ TEST(TableRun, ErrorsAndStatuses) {
         {{"--object", "moon", "--start", "2100-01-01", "--output", "t.csv", "--format", "csv"},
          1, "cannot serve"},
         // The run fails at the tenth date: no partial table.
-        {{"--object", "sun", "--start", "2060-01-21", "--count", "10", "--format", "csv"}, 1,
+        {{"--object", "sun", "--start", "2060-01-22", "--count", "10", "--format", "csv"}, 1,
          "cannot serve"},
         {{"--object", "moon", "--start", "2026-01-01", "--ephemeris", "missing.bsp"}, 1,
          "cannot serve"},

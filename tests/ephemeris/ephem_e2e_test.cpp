@@ -38,23 +38,21 @@ RunResult run(const std::string &ini, const std::string &input,
     return run_orl430(s);
 }
 
-const std::string kOpened = "Opened de430.bsp\nFirst date in file = 2.28718450E+06\n";
+const std::string kOpened = "Opened de430.bsp\nFirst date in file = 2.43691250E+06\n";
 
 // Outside DE430's span, and outside the test file's 1959-12-10 to 2060-01-30
 // inside it, where its records hold zeros: the program stops at the date,
-// before any place is printed.
+// before any place is printed, saying what the file holds.
 TEST(EphemE2E, DatesOutsideTheFileEndTheProgram) {
     for (const char *year : {"1000", "1959", "2061", "3000"}) {
         RunResult r = run(default_ini(), one(year, 4));
         EXPECT_EQ(r.status, 0) << year;
-        EXPECT_NE(r.out.find(kOpened), std::string::npos) << r.out;
-        const std::string msg = "Error, DE file boundary violation\n";
-        ASSERT_GE(r.out.size(), kOpened.size() + msg.size()) << year;
+        const std::string msg = kOpened + "Error, DE file boundary violation\n"
+                                "DE file <de430.bsp> holds the Sun from 1959 December 10 to "
+                                "2060 January 30 (JD 2436912.5 to 2473488.5)\n";
+        ASSERT_GE(r.out.size(), msg.size()) << year;
         EXPECT_EQ(r.out.substr(r.out.size() - msg.size()), msg) << year << "\n" << r.out;
         EXPECT_EQ(count_of(r.out, "Planet number"), 1) << year;  // nothing after it
-        EXPECT_EQ(r.out.substr(r.out.size() - msg.size() - kOpened.size(), kOpened.size()),
-                  kOpened)
-            << year << "\n" << r.out;
     }
 }
 
@@ -65,10 +63,9 @@ TEST(EphemE2E, RefusedFileThenTheNameAsked) {
     in.insert(in.size() - 3, "de430.bsp\n");  // answers the file-name prompt
     RunResult r = run(ini_with("bad.bsp"), in, {{"bad.bsp", bad}});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("DE file <bad.bsp> rejected: not a DAF/SPK file\n"
-                         "Enter DE file name ? " + kOpened),
-              std::string::npos)
-        << r.out;
+    const size_t at = r.out.find("DE file <bad.bsp> rejected: binary format \"????????\" is neither");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nEnter DE file name ? " + kOpened, at), std::string::npos) << r.out;
     EXPECT_EQ(count_of(r.out, "Opened"), 1);
     EXPECT_EQ(parse_ans(r.ans).size(), 1u);
 }

@@ -25,6 +25,8 @@
 #include "ephemeris/kepjpl.h"
 #include "ephemeris/lunpck.h"
 #include "time/deltat.h"
+#include "ephemeris/fixedlayout.h"
+#include "ephemeris/spk.h"
 #include "support/harness.h"
 
 namespace {
@@ -34,13 +36,12 @@ const double WIN0 = 2436912.5 + 2.0, WIN1 = 2473488.5 - 2.0;
 
 // Makes the next request open the named file afresh.
 void use_file(const std::string &path) {
-    if (defd > 0) close(defd);
-    defd = 0;
+    declose();
     snprintf(defile, sizeof defile, "%s", path.c_str());
 }
 
 void use_test_file() {
-    if (defd > 0 && strcmp(defile, test_bsp().c_str()) == 0) return;
+    if (despk && strcmp(defile, test_bsp().c_str()) == 0) return;
     use_file(test_bsp());
 }
 
@@ -208,10 +209,9 @@ std::vector<double> words(long first, int count) {
 TEST(Jpl, RecordBoundaryUsesTheLaterRecordAtItsStart) {
     use_test_file();
     double p[3], v[3];
-    ASSERT_EQ(jpl(2451545.0, 1, p, v), 0);  // opens the file, sets JDb
     // Row 1 (Mercury): 8-day records of 14 coefficients per component.
     const int r = 20000;
-    const double J = JDb + 8.0 * r;
+    const double J = FIXJDB + 8.0 * r;
     ASSERT_GT(J, WIN0);
     ASSERT_EQ(jpl(J, 1, p, v), 0);
     std::vector<double> rec = words(641 + 44L * r, 44);
@@ -233,27 +233,29 @@ TEST(Jpl, FirstDateAndEnds) {
     use_test_file();
     double p[3], v[3];
     ASSERT_EQ(jpl(2451545.0, 10, p, v), 0);
-    // The first record of row 1 starts 4 days before its midpoint.
-    std::vector<double> w = words(641, 2);
-    EXPECT_EQ(JDb, w[0] / 86400.0 + 2451545.0 - 4.0);
-    EXPECT_EQ(JDb, 2287184.5);
+    // The first date is the earliest start of the segments: the test
+    // file's summaries give 1959-12-10 to 2060-01-30 for every row, inside
+    // records that run from 1550 (DE430's layout).
+    EXPECT_EQ(JDb, 2436912.5);
+    EXPECT_EQ(JDb, spkfirst(despk));
 
-    // Before the first date: -1 and nothing written.
+    // Outside: -1 and nothing written.  Both ends belong to the span.
     double q[3] = {7, 7, 7}, qv[3] = {7, 7, 7};
-    EXPECT_EQ(jpl(JDb - 1e-6, 3, q, qv), -1);
+    EXPECT_EQ(jpl(FIXJDB, 3, q, qv), -1);
     EXPECT_EQ(jpl(std::nan(""), 3, q, qv), -1);
     for (int i = 0; i < 3; i++) EXPECT_EQ(q[i], 7.0);
     for (int i = 0; i < 3; i++) EXPECT_EQ(qv[i], 7.0);
-    // The test file's summaries give 1959-12-10 to 2060-01-30 for every
-    // row: dates in the layout but outside that span are refused.
     for (int row : {1, 2, 3, 4, 9, 10, 11, 12, 14}) {
-        EXPECT_EQ(jpl(JDb, row, q, qv), -1) << row;
-        EXPECT_EQ(jpl(2436912.5 - 1e-3, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(std::nextafter(2436912.5, 0.0), row, q, qv), -1) << row;
         EXPECT_EQ(jpl(2436912.5, row, q, qv), 0) << row;
-        EXPECT_EQ(jpl(2473488.5 - 1e-3, row, q, qv), 0) << row;
-        EXPECT_EQ(jpl(2473488.5, row, q, qv), -1) << row;
-        EXPECT_EQ(jpl(JDb + 401792.0 - 1e-3, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(2473488.5, row, q, qv), 0) << row;
+        EXPECT_EQ(jpl(std::nextafter(2473488.5, 1e300), row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(FIXJDB + 401792.0 - 1e-3, row, q, qv), -1) << row;
         EXPECT_EQ(jpl(1e300, row, q, qv), -1) << row;
+        double J0 = 0, J1 = 0;
+        EXPECT_EQ(despan(row, &J0, &J1), 0);
+        EXPECT_EQ(J0, 2436912.5);
+        EXPECT_EQ(J1, 2473488.5);
     }
     EXPECT_EQ(jpl(2451545.0, 0, q, qv), -1);
     EXPECT_EQ(jpl(2451545.0, 15, q, qv), -1);
@@ -264,7 +266,7 @@ TEST(Jpl, Row14IsALinearRecordSpanningTheFile) {
     double p[3], v[3];
     ASSERT_EQ(jpl(2451545.0, 14, p, v), 0);
     std::vector<double> rec = words(14967453, 8);
-    const double tc = 2.0 * (2451545.0 - JDb) / 401792.0 - 1.0;
+    const double tc = 2.0 * (2451545.0 - FIXJDB) / 401792.0 - 1.0;
     for (int i = 0; i < 3; i++) {
         EXPECT_NEAR(p[i], (rec[2 + 2 * i] + rec[3 + 2 * i] * tc) / au, 1e-18);
         EXPECT_NEAR(v[i], rec[3 + 2 * i] / (0.5 * 401792 * au), 1e-20);
@@ -390,9 +392,10 @@ std::string slurp(const std::string &path) {
     return ss.str();
 }
 
-// A copy of the test file that keeps its layout but no coefficients: the
-// file record, comment and summary records, the first record of row 1 and
-// every segment trailer, in a sparse file of the full size.
+// A copy of the test file that keeps its layout but few coefficients: the
+// file record, comment and summary records, every segment's trailer, its
+// first and last record and the one that holds J2000, in a sparse file of
+// the full size.
 class DeFile : public ::testing::Test {
   protected:
     std::string dir, path, good;
@@ -411,8 +414,15 @@ class DeFile : public ::testing::Test {
         ASSERT_GT(fd, 0);
         ASSERT_EQ(pwrite(fd, head.data(), 8192, 0), 8192);
         for (int row = 0; row < 14; row++) {
-            std::vector<double> tr = words(objs[row][1] - 3, 4);
-            ASSERT_EQ(pwrite(fd, tr.data(), 32, (objs[row][1] - 4) * 8L), 32);
+            const int *o = fixobjs[row];
+            std::vector<double> tr = words(o[1] - 3, 4);
+            ASSERT_EQ(pwrite(fd, tr.data(), 32, (o[1] - 4) * 8L), 32);
+            const long j2000 = std::lround(std::floor((2451545.0 - FIXJDB) / o[2]));
+            for (long r : {0L, o[4] - 1L, std::min(j2000, o[4] - 1L)}) {
+                std::vector<double> rec = words(o[0] + r * o[3], o[3]);
+                const long n = 8L * o[3];
+                ASSERT_EQ(pwrite(fd, rec.data(), n, 8L * (o[0] - 1 + r * o[3])), n);
+            }
         }
         close(fd);
     }
@@ -431,8 +441,8 @@ class DeFile : public ::testing::Test {
 };
 
 // With summaries that give DE430's whole span (as JPL's de430.bsp has
-// them), every row covers 401792 days from the first date; its end and
-// beyond are refused.
+// them), every row covers 401792 days from the first date, its end
+// included; beyond it is refused.
 TEST_F(DeFile, LayoutEndsWhenTheSummariesCoverIt) {
     const long sum = 3072 + 8 * 3;  // summary record 4, first summary
     for (int row = 0; row < 14; row++) {
@@ -448,7 +458,8 @@ TEST_F(DeFile, LayoutEndsWhenTheSummariesCoverIt) {
     EXPECT_EQ(jpl(JDb, 3, q, qv), 0);
     for (int row : {1, 2, 3, 4, 9, 10, 11, 12, 14}) {
         EXPECT_EQ(jpl(JDb + 401792.0 - 1e-3, row, q, qv), 0) << row;
-        EXPECT_EQ(jpl(JDb + 401792.0, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(JDb + 401792.0, row, q, qv), 0) << row;
+        EXPECT_EQ(jpl(std::nextafter(JDb + 401792.0, 1e300), row, q, qv), -1) << row;
         EXPECT_EQ(jpl(1e300, row, q, qv), -1) << row;
     }
 }
@@ -456,7 +467,7 @@ TEST_F(DeFile, LayoutEndsWhenTheSummariesCoverIt) {
 TEST_F(DeFile, LayoutCopyIsAccepted) {
     EXPECT_EXIT(request_into(path, "", dir + "/out", 2451545.0), ::testing::ExitedWithCode(1), "");
     std::string out = slurp(dir + "/out");
-    EXPECT_NE(out.find("Opened " + path + "\nFirst date in file = 2.28718450E+06\n"),
+    EXPECT_NE(out.find("Opened " + path + "\nFirst date in file = 2.43691250E+06\n"),
               std::string::npos) << out;
     EXPECT_NE(out.find("returned"), std::string::npos) << out;
 }
@@ -474,18 +485,41 @@ TEST_F(DeFile, BadFilesAreRefusedWithTheReasonThenAskedFor) {
     // Summary record 4 (byte 3072); summary k begins at word 3 + 5k of it,
     // its six integers two words later.
     const long sum = 3072 + 8 * 3;
+    // Byte of word w (1-based) of record r of row's segment.
+    auto recword = [](int row, long r, int w) {
+        return 8L * (fixobjs[row - 1][0] - 1 + r * fixobjs[row - 1][3] + w - 1);
+    };
     const BadCase cases[] = {
-        {"wrong ID word", 0, 0x4649414E /* "NAIF" */, 0, 0, "not a DAF/SPK file"},
-        {"wrong ID word 2", 4, 0x204B4350 /* "PCK " */, 0, 0, "not a DAF/SPK file"},
-        {"NI 5", 12, 5, 0, 0, "ND 2, NI 6"},
-        {"big-endian", 88, 0x2D474942 /* "BIG-" */, 0, 0, "little-endian"},
-        {"segment type 3", sum + 5 * 8 * 4 + 16 + 12, 3, 0, 0, "row 5 is of type 3"},
-        {"moved segment", sum + 5 * 8 * 5 + 16 + 16, 4809610, 0, 0, "no segment at words 4809609"},
-        {"other body", sum + 5 * 8 * 1 + 16, 299, 0, 0, "row 2 is body 299"},
-        {"record size", (objs[3][1] - 2) * 8L, 0, 36.0, 0, "segment of row 4 has"},
-        {"record count", (objs[10][1] - 1) * 8L, 0, 100447.0, 0, "segment of row 11 has"},
-        {"truncated", -1, 0, 0, 14967460L * 8, "truncated"},
-        {"tiny", -1, 0, 0, 500, "cannot read"},
+        {"wrong ID word", 0, 0x4649414E /* "NAIF" */, 0, 0,
+         "rejected: not a DAF/SPK or DAF/PCK file"},
+        {"PCK ID word", 4, 0x204B4350 /* "PCK " */, 0, 0,
+         "rejected: summary format ND 2, NI 6, not ND 2, NI 5 as in a DAF/PCK file"},
+        {"NI 5", 12, 5, 0, 0, "rejected: summary format ND 2, NI 5, not ND 2, NI 6"},
+        {"binary format", 88, 0x2D584156 /* "VAX-" */, 0, 0,
+         "rejected: binary format \"VAX-IEEE\""},
+        {"segment type 5", sum + 5 * 8 * 4 + 16 + 12, 5, 0, 0,
+         "rejected: Jupiter (target 5 relative to 0) is in a segment of type 5; only types 2 "
+         "and 3 are read"},
+        {"moved segment", sum + 5 * 8 * 5 + 16 + 16, 4809610, 0, 0,
+         "rejected: segment 6 (body 6 relative to 0): 12556 records of 23 words"},
+        {"no Earth", sum + 5 * 8 * 11 + 16, 398, 0, 0,
+         "lacks the Earth: no segment of target 399 (Earth) relative to centre 3 (Earth-Moon "
+         "barycentre)"},
+        {"no Sun", sum + 5 * 8 * 9 + 16, 11, 0, 0,
+         "lacks the Sun: no segment of target 10 (Sun) relative to centre 0 (solar-system "
+         "barycentre)"},
+        {"record size", (fixobjs[3][1] - 2) * 8L, 0, 36.0, 0,
+         "rejected: segment 4 (body 4 relative to 0): record size 36 does not fit type 2"},
+        {"record count", (fixobjs[10][1] - 1) * 8L, 0, 100447.0, 0,
+         "rejected: segment 11 (body 301 relative to 3): 100447 records of 41 words"},
+        {"first record's midpoint", recword(3, 0, 1), 0, -1e10, 0,
+         "rejected: segment 3 (body 3 relative to 0), record 1 of 25112: midpoint"},
+        {"last record's radius", recword(11, 100447, 2), 0, 1.0, 0,
+         "rejected: segment 11 (body 301 relative to 3), record 100448 of 100448: midpoint"},
+        {"truncated", -1, 0, 0, 14967460L * 8,
+         "rejected: segment 14 (body 299 relative to 2): words 14967453 to 14967464 lie beyond "
+         "the end of the file"},
+        {"tiny", -1, 0, 0, 500, "rejected: too short for a DAF file record"},
     };
     for (const BadCase &c : cases) {
         build();
@@ -501,7 +535,7 @@ TEST_F(DeFile, BadFilesAreRefusedWithTheReasonThenAskedFor) {
                     ::testing::ExitedWithCode(1), "")
             << c.name;
         std::string out = slurp(dir + "/out");
-        std::string want = "DE file <" + path + "> rejected: ";
+        std::string want = "DE file <" + path + "> ";
         size_t at = out.find(want);
         ASSERT_NE(at, std::string::npos) << c.name << "\n" << out;
         size_t eol = out.find('\n', at);
@@ -561,13 +595,20 @@ TEST_F(DeFile, ShortReadGivesFailureAndNoPosition) {
         EXPECT_EQ(q[i], 7.0);
         EXPECT_EQ(qv[i], 7.0);
     }
-    // The DE path reports it like a date outside the file.
+    // The DE path reports it with the record that could not be read.
     double r[3], pol[3];
-    EXPECT_THROW(kepler(2451545.0, nullptr, r, pol), deerror);
+    try {
+        kepler(2451545.0, nullptr, r, pol);
+        ADD_FAILURE() << "no error";
+    } catch (const deerror &e) {
+        EXPECT_EQ(e.kind, DE_READ);
+        EXPECT_NE(strstr(e.line, "segment 11 (body 301 relative to 3), record 41091 of 100448: "
+                                 "cannot be read"), nullptr) << e.line;
+    }
 }
 
-// The console turns it into "Error, DE file boundary violation" and the
-// end of the program (the end-to-end tests).
+// The console turns it into "Error, DE file boundary violation", the span
+// and the end of the program (the end-to-end tests).
 TEST(Kepjpl, DateOutsideTheFileIsThrown) {
     use_test_file();
     double p[3], v[3];
@@ -580,6 +621,11 @@ TEST(Kepjpl, DateOutsideTheFileIsThrown) {
         ADD_FAILURE() << "no error";
     } catch (const deerror &e) {
         EXPECT_EQ(e.J, 2000000.5);
+        EXPECT_EQ(e.kind, DE_OUTSIDE);
+        EXPECT_EQ(e.row, 10);  // the Sun comes first
+        EXPECT_TRUE(e.spanned);
+        EXPECT_EQ(e.J0, 2436912.5);
+        EXPECT_EQ(e.J1, 2473488.5);
     }
 }
 

@@ -165,8 +165,8 @@ TEST(Lunpck, MissingAndWrongFiles)
     std::remove(tmp.c_str());
 }
 
-// A segment of another data type than 2 (Chebyshev) is refused: a copy of
-// the test file with the type in its summary changed to 3.
+// A segment of a data type other than Chebyshev (2 or 3) is refused: a
+// copy of the test file with the type in its summary changed to 5.
 TEST(Lunpck, SegmentOfAnotherTypeIsRefused)
 {
     std::ifstream in(bpc(), std::ios::binary);
@@ -180,9 +180,9 @@ TEST(Lunpck, SegmentOfAnotherTypeIsRefused)
     int32_t type;
     memcpy(&type, &data[typeoff], 4);
     ASSERT_EQ(type, 2);
-    type = 3;
+    type = 5;
     memcpy(&data[typeoff], &type, 4);
-    const std::string tmp = testing::TempDir() + "lunpck_type3.bpc";
+    const std::string tmp = testing::TempDir() + "lunpck_type5.bpc";
     std::ofstream(tmp, std::ios::binary) << data;
 
     uselp(tmp);
@@ -192,6 +192,6 @@ TEST(Lunpck, SegmentOfAnotherTypeIsRefused)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_LT(rc, 0);
     EXPECT_NE(out.find(tmp), std::string::npos) << out;
-    EXPECT_NE(out.find("type 3"), std::string::npos) << out;
+    EXPECT_NE(out.find("type 5"), std::string::npos) << out;
     std::remove(tmp.c_str());
 }

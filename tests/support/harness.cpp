@@ -63,8 +63,11 @@ RunResult run_orl430(const RunSetup &setup) {
     if (!d) return r;
     r.dir = d;
     if (setup.has_ini) write_file(r.dir + "/orl430_bsp.ini", setup.ini);
-    for (auto &f : setup.files) write_file(r.dir + "/" + f.first, f.second);
     bool have_bsp = false;
+    for (auto &f : setup.files) {
+        write_file(r.dir + "/" + f.first, f.second);
+        if (f.first == "de430.bsp") have_bsp = true;
+    }
     for (auto &l : setup.links) {
         if (l.first == "de430.bsp") have_bsp = true;
         if (symlink(l.second.c_str(), (r.dir + "/" + l.first).c_str()) != 0)

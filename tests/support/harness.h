@@ -43,7 +43,7 @@ std::string default_ini(double tlong = -71.13, double glat = 42.17,
                         double dtgiven = 0.0);
 
 // Runs the program; the test ephemeris is linked into the directory as
-// "de430.bsp" unless setup.links already names that file.
+// "de430.bsp" unless setup.files or setup.links already names that file.
 RunResult run_orl430(const RunSetup &setup);
 
 // Reads a fixture of numbers, one row per line; blank lines and lines

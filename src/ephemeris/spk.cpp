@@ -1,0 +1,667 @@
+// Reader of JPL's DAF files (SPK ephemerides and binary PCK orientation).
+//
+// A DAF file is a sequence of 1024-byte records of 128 eight-byte words;
+// word addresses are 1-based (word n is bytes 8(n-1) to 8n-1), and so are
+// record numbers.
+//
+//   Record 1, the file record: ID word (bytes 0-7, "DAF/SPK ", "DAF/PCK "
+//   or the older "NAIF/DAF"), ND and NI (4-byte integers at 8 and 12: the
+//   doubles and integers in each summary), the forward and backward
+//   pointers FWARD and BWARD to the first and last summary records (76,
+//   80), the first free address (84) and the binary format (88-95,
+//   "LTL-IEEE" or "BIG-IEEE").  Every number in the file is in that byte
+//   order; old NAIF/DAF files without the format are known by ND = 2.
+//
+//   Summary records, chained from FWARD: words 1 to 3 hold NEXT (the next
+//   summary record, 0 at the end), PREV and NSUM, as doubles; then NSUM
+//   summaries of ND doubles and NI packed 4-byte integers each, rounded up
+//   to whole words (5 words here, so 25 to a record).  Each is followed by
+//   a name record, not read here.
+//
+//   SPK summary (ND 2, NI 6): start and end of the span covered (seconds
+//   past J2000, TDB), target, centre, frame, type, first and last word
+//   address of the segment's data.  PCK summary (ND 2, NI 5): start, end,
+//   body, frame, type, first, last.
+//
+//   Types 2 and 3 (Chebyshev): N records of RSIZE words, then the trailer
+//   INIT (start of the first record, s), INTLEN (record length, s), RSIZE,
+//   N.  A record holds its midpoint and half-length (s), then n
+//   coefficients for each of x, y, z (type 2, RSIZE = 2 + 3n) or of x, y, z
+//   and their rates per second (type 3, RSIZE = 2 + 6n).
+//
+// Ephemeris records are chosen and normalised in Julian days on the grid of
+// INIT and INTLEN; orientation records in seconds from their own midpoint
+// and half-length.  Both keep the order of operations of the readers they
+// replace, so that the results are the same to the bit.
+#include "spk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr double JD2000 = 2451545.0;
+constexpr double DAYSEC = 86400.0;
+constexpr int MAXCOEF = 64;  // coefficients per component
+constexpr int NSLOT = 4;     // records kept per segment
+constexpr int NCHEB = 4;     // normalised times whose polynomials are kept
+
+// Per segment: where its records lie in Julian days, and the ones read.
+struct segrec {
+    double jdb, days;        // start of record 0 (JD), record length (days)
+    long long rmin, rmax;    // records that the span reaches
+    long long held[NSLOT];   // record index in each slot, -1 when empty
+    unsigned long used[NSLOT];
+    std::vector<double> buf; // NSLOT * rsize words, allocated on first use
+};
+
+}  // namespace
+
+struct spkfile {
+    int fd = -1;
+    int kind = 0;
+    bool swap = false;  // file byte order differs from the host's
+    std::vector<spkseg> segs;
+    std::vector<segrec> recs;
+    unsigned long tick = 0;
+    long reads = 0;
+    char why[200] = "";  // reason of the last SPK_READ or SPK_CORRUPT
+    // Chebyshev values T and dT/dtc at the last few normalised times, so
+    // that records of equal length at the same date share them.
+    struct chebval {
+        bool ok = false;
+        long double tc = 0.0L;
+        int n = 0;
+        unsigned long used = 0;
+        long double T[MAXCOEF], D[MAXCOEF];
+    } cheb[NCHEB];
+};
+
+namespace {
+
+__attribute__((format(printf, 3, 4))) void say(char *why, size_t nwhy, const char *fmt, ...) {
+    if (!why || nwhy == 0) return;
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(why, nwhy, fmt, ap);
+    va_end(ap);
+}
+
+bool hostbig() {
+    const uint16_t one = 1;
+    unsigned char b[2];
+    memcpy(b, &one, 2);
+    return b[0] == 0;
+}
+
+void flip(unsigned char *b, int n) { std::reverse(b, b + n); }
+
+double getd(const unsigned char *b, bool swap) {
+    unsigned char t[8];
+    memcpy(t, b, 8);
+    if (swap) flip(t, 8);
+    double d;
+    memcpy(&d, t, 8);
+    return d;
+}
+
+int32_t geti(const unsigned char *b, bool swap) {
+    unsigned char t[4];
+    memcpy(t, b, 4);
+    if (swap) flip(t, 4);
+    int32_t i;
+    memcpy(&i, t, 4);
+    return i;
+}
+
+// Reads exactly n bytes at byte offset off; false on a short read.
+bool readat(int fd, void *buf, size_t n, long long off) {
+    char *b = static_cast<char *>(buf);
+    while (n > 0) {
+        ssize_t k = pread(fd, b, n, static_cast<off_t>(off));
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        b += k;
+        n -= static_cast<size_t>(k);
+        off += k;
+    }
+    return true;
+}
+
+// A double word that must hold a whole number (control words, trailers).
+bool whole(double x, int &out) {
+    if (!(x >= -2147483648.0 && x < 2147483648.0) || x != std::floor(x)) return false;
+    out = static_cast<int>(x);
+    return true;
+}
+
+// Eight characters of a text field, unprintable ones shown as '?'.
+void text8(const unsigned char *b, char out[9]) {
+    for (int i = 0; i < 8; i++) out[i] = (b[i] >= 32 && b[i] < 127) ? static_cast<char>(b[i]) : '?';
+    out[8] = '\0';
+}
+
+void segname(const spkfile &f, int k, char *buf, size_t n) {
+    const spkseg &s = f.segs[k];
+    if (f.kind == SPK_EPHEMERIS)
+        snprintf(buf, n, "segment %d (body %d relative to %d)", k + 1, s.target, s.centre);
+    else
+        snprintf(buf, n, "segment %d (body %d)", k + 1, s.target);
+}
+
+bool evaluated(int type) { return type == 2 || type == 3; }
+
+bool matches(const spkseg &s, int target, int centre) {
+    return (target == SPKANY || s.target == target) && (centre == SPKANY || s.centre == centre);
+}
+
+// Reads the file record and the chain of summary records into f.segs.
+// Returns false with the reason in why.
+bool readdir(spkfile &f, long long size, char *why, size_t nwhy) {
+    unsigned char frec[1024];
+    if (size < 1024 || !readat(f.fd, frec, sizeof frec, 0)) {
+        say(why, nwhy, "too short for a DAF file record (%lld bytes)", size);
+        return false;
+    }
+    char id[9], fmt[9];
+    text8(frec, id);
+    text8(frec + 88, fmt);
+    const bool naif = memcmp(frec, "NAIF/DAF", 8) == 0;
+    if (!naif && memcmp(frec, "DAF/SPK ", 8) != 0 && memcmp(frec, "DAF/PCK ", 8) != 0) {
+        say(why, nwhy, "not a DAF/SPK or DAF/PCK file (ID word \"%s\")", id);
+        return false;
+    }
+    // An integer of the file record read as little- or big-endian.
+    auto intas = [&](int at, bool big) { return geti(frec + at, big != hostbig()); };
+    bool big;
+    if (memcmp(fmt, "LTL-IEEE", 8) == 0) {
+        big = false;
+    } else if (memcmp(fmt, "BIG-IEEE", 8) == 0) {
+        big = true;
+    } else if (naif && (intas(8, false) == 2 || intas(8, true) == 2)) {
+        big = intas(8, false) != 2;  // older files: the order that gives ND 2
+    } else {
+        say(why, nwhy, "binary format \"%s\" is neither LTL-IEEE nor BIG-IEEE", fmt);
+        return false;
+    }
+    f.swap = big != hostbig();
+    const int nd = geti(frec + 8, f.swap), ni = geti(frec + 12, f.swap);
+    if (naif) {
+        f.kind = nd == 2 && ni == 6 ? SPK_EPHEMERIS : nd == 2 && ni == 5 ? SPK_ORIENTATION : 0;
+        if (!f.kind) {
+            say(why, nwhy, "summary format ND %d, NI %d is neither an SPK's (ND 2, NI 6) "
+                "nor a PCK's (ND 2, NI 5)", nd, ni);
+            return false;
+        }
+    } else {
+        f.kind = frec[4] == 'S' ? SPK_EPHEMERIS : SPK_ORIENTATION;
+        const int want = f.kind == SPK_EPHEMERIS ? 6 : 5;
+        if (nd != 2 || ni != want) {
+            say(why, nwhy, "summary format ND %d, NI %d, not ND 2, NI %d as in a %s file",
+                nd, ni, want, f.kind == SPK_EPHEMERIS ? "DAF/SPK" : "DAF/PCK");
+            return false;
+        }
+    }
+
+    const int per = 125 / (nd + (ni + 1) / 2);  // summaries in one record
+    const long long nrec = size / 1024;          // whole records in the file
+    std::vector<bool> seen(static_cast<size_t>(nrec) + 1, false);
+    int recno = geti(frec + 76, f.swap);
+    if (recno < 0) {
+        say(why, nwhy, "first summary record %d is not a record number", recno);
+        return false;
+    }
+    while (recno != 0) {
+        if (recno < 2 || recno > nrec) {
+            say(why, nwhy, "summary record %d lies outside the file (%lld whole records; "
+                "truncated?)", recno, nrec);
+            return false;
+        }
+        if (seen[recno]) {
+            say(why, nwhy, "the summary records form a loop (record %d again)", recno);
+            return false;
+        }
+        seen[recno] = true;
+        unsigned char srec[1024];
+        if (!readat(f.fd, srec, sizeof srec, 1024LL * (recno - 1))) {
+            say(why, nwhy, "cannot read summary record %d", recno);
+            return false;
+        }
+        int next, prev, nsum;
+        if (!whole(getd(srec, f.swap), next) || !whole(getd(srec + 8, f.swap), prev) ||
+            !whole(getd(srec + 16, f.swap), nsum)) {
+            say(why, nwhy, "summary record %d: its pointers or count are not whole numbers",
+                recno);
+            return false;
+        }
+        if (nsum < 0 || nsum > per) {
+            say(why, nwhy, "summary record %d holds %d summaries, not 0 to %d", recno, nsum, per);
+            return false;
+        }
+        if (next < 0) {
+            say(why, nwhy, "summary record %d: next record %d is negative", recno, next);
+            return false;
+        }
+        for (int i = 0; i < nsum; i++) {
+            const unsigned char *b = srec + 24 + 40 * i;
+            spkseg s{};
+            s.et0 = getd(b, f.swap);
+            s.et1 = getd(b + 8, f.swap);
+            int32_t v[6];
+            for (int j = 0; j < ni; j++) v[j] = geti(b + 16 + 4 * j, f.swap);
+            if (f.kind == SPK_EPHEMERIS) {
+                s.target = v[0];
+                s.centre = v[1];
+                s.frame = v[2];
+                s.type = v[3];
+                s.first = v[4];
+                s.last = v[5];
+            } else {
+                s.target = v[0];
+                s.centre = 0;
+                s.frame = v[1];
+                s.type = v[2];
+                s.first = v[3];
+                s.last = v[4];
+            }
+            f.segs.push_back(s);
+        }
+        recno = next;
+    }
+    if (f.segs.empty()) {
+        say(why, nwhy, "no segments");
+        return false;
+    }
+    return true;
+}
+
+// Whether record r's own midpoint and half-length (its first two words, s)
+// are where the segment's INIT and INTLEN put it; a record elsewhere means
+// a damaged file.  Writers' rounding is allowed for.
+bool recordfits(const spkseg &s, long long r, double mid, double radius) {
+    const double want = s.init + (static_cast<double>(r) + 0.5) * s.intlen;
+    const double tol = 1e-3 + 1e-15 * std::fabs(want);
+    return std::fabs(mid - want) <= tol && std::fabs(radius - 0.5 * s.intlen) <= tol;
+}
+
+void misfit(const spkfile &f, int k, long long r, double mid, double radius, char *why,
+            size_t nwhy) {
+    const spkseg &s = f.segs[k];
+    char name[80];
+    segname(f, k, name, sizeof name);
+    say(why, nwhy, "%s, record %lld of %d: midpoint %.17g s and radius %.17g s do not match "
+        "the segment's start %.17g s and record length %.17g s (corrupt file)", name, r + 1,
+        s.nrec, mid, radius, s.init, s.intlen);
+}
+
+// Checks every segment's span and addresses, and reads and checks the
+// trailers of the Chebyshev segments.
+bool readsegs(spkfile &f, long long size, char *why, size_t nwhy) {
+    const long long words = size / 8;
+    const int nseg = static_cast<int>(f.segs.size());
+    char name[80];
+    for (int k = 0; k < nseg; k++) {
+        const spkseg &s = f.segs[k];
+        segname(f, k, name, sizeof name);
+        if (!std::isfinite(s.et0) || !std::isfinite(s.et1)) {
+            say(why, nwhy, "%s: its span is not a finite number of seconds", name);
+            return false;
+        }
+        if (s.et0 > s.et1) {
+            say(why, nwhy, "%s: its span ends (%.3f s) before it begins (%.3f s)", name, s.et1,
+                s.et0);
+            return false;
+        }
+        if (s.first < 1 || s.first > s.last) {
+            say(why, nwhy, "%s: first word address %d is not from 1 to its last, %d", name,
+                s.first, s.last);
+            return false;
+        }
+        if (s.last > words) {
+            say(why, nwhy, "%s: words %d to %d lie beyond the end of the file (%lld words; "
+                "truncated?)", name, s.first, s.last, words);
+            return false;
+        }
+    }
+    std::vector<int> order(nseg);
+    for (int k = 0; k < nseg; k++) order[k] = k;
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return f.segs[a].first < f.segs[b].first; });
+    for (int j = 1; j < nseg; j++) {
+        const spkseg &a = f.segs[order[j - 1]], &b = f.segs[order[j]];
+        if (b.first <= a.last) {
+            say(why, nwhy, "segments %d and %d overlap (words %d to %d and %d to %d)",
+                std::min(order[j - 1], order[j]) + 1, std::max(order[j - 1], order[j]) + 1,
+                a.first, a.last, b.first, b.last);
+            return false;
+        }
+    }
+
+    for (int k = 0; k < nseg; k++) {
+        spkseg &s = f.segs[k];
+        if (!evaluated(s.type)) continue;
+        segname(f, k, name, sizeof name);
+        const long long len = static_cast<long long>(s.last) - s.first + 1;
+        unsigned char tb[32];
+        if (len < 4 || !readat(f.fd, tb, sizeof tb, 8LL * (s.last - 4))) {
+            say(why, nwhy, "%s: %lld words cannot hold a trailer", name, len);
+            return false;
+        }
+        const double init = getd(tb, f.swap), intlen = getd(tb + 8, f.swap);
+        const double rs = getd(tb + 16, f.swap), nr = getd(tb + 24, f.swap);
+        int rsize, nrec;
+        if (!whole(rs, rsize) || !whole(nr, nrec)) {
+            say(why, nwhy, "%s: record size %g or record count %g is not a whole number", name,
+                rs, nr);
+            return false;
+        }
+        if (rsize < 1 || nrec < 1) {
+            say(why, nwhy, "%s: record size %d or record count %d is not positive", name, rsize,
+                nrec);
+            return false;
+        }
+        if (!std::isfinite(init) || !(intlen > 0.0) || !std::isfinite(intlen)) {
+            say(why, nwhy, "%s: records begin at %g s and last %g s", name, init, intlen);
+            return false;
+        }
+        const int per = s.type == 2 ? 3 : 6;  // coefficient sets per record
+        const int n = (rsize - 2) / per;
+        if (n < 1 || rsize != 2 + per * n) {
+            say(why, nwhy, "%s: record size %d does not fit type %d (2 + %dn words)", name, rsize,
+                s.type, per);
+            return false;
+        }
+        if (n > MAXCOEF) {
+            say(why, nwhy, "%s: %d coefficients per component, more than %d", name, n, MAXCOEF);
+            return false;
+        }
+        if (len != static_cast<long long>(nrec) * rsize + 4) {
+            say(why, nwhy, "%s: %d records of %d words and the trailer need %lld words, the "
+                "segment has %lld", name, nrec, rsize, static_cast<long long>(nrec) * rsize + 4,
+                len);
+            return false;
+        }
+        // The span must lie within the records (allowing for rounding in
+        // the writer's times), or dates in it would be extrapolated.
+        const double end = init + nrec * intlen, slack = 1e-6 * intlen;
+        if (s.et0 < init - slack || s.et1 > end + slack) {
+            say(why, nwhy, "%s: its span (%.3f to %.3f s) reaches outside its records "
+                "(%.3f to %.3f s)", name, s.et0, s.et1, init, end);
+            return false;
+        }
+        s.init = init;
+        s.intlen = intlen;
+        s.rsize = rsize;
+        s.nrec = nrec;
+        s.ncoef = n;
+        // The first and last record must sit where INIT and INTLEN say.
+        for (long long r : {0LL, static_cast<long long>(nrec) - 1}) {
+            unsigned char mb[16];
+            if (!readat(f.fd, mb, sizeof mb, 8LL * (s.first - 1 + r * rsize))) {
+                say(why, nwhy, "%s: record %lld cannot be read", name, r + 1);
+                return false;
+            }
+            const double mid = getd(mb, f.swap), radius = getd(mb + 8, f.swap);
+            if (!recordfits(s, r, mid, radius)) {
+                misfit(f, k, r, mid, radius, why, nwhy);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Record r of segment k, from memory or read into the least recently used
+// slot; null when the read falls short or the record is not the one its
+// place says (the slot is then left empty, the reason in f.why).
+const double *record(spkfile &f, int k, long long r, int *err) {
+    const spkseg &s = f.segs[k];
+    segrec &c = f.recs[k];
+    const int rs = s.rsize;
+    for (int i = 0; i < NSLOT; i++) {
+        if (c.held[i] == r) {
+            c.used[i] = ++f.tick;
+            return &c.buf[static_cast<size_t>(i) * rs];
+        }
+    }
+    if (c.buf.empty()) c.buf.assign(static_cast<size_t>(NSLOT) * rs, 0.0);
+    int j = 0;
+    for (int i = 1; i < NSLOT; i++)
+        if (c.used[i] < c.used[j]) j = i;
+    c.held[j] = -1;
+    double *b = &c.buf[static_cast<size_t>(j) * rs];
+    f.reads++;
+    if (!readat(f.fd, b, sizeof(double) * rs, 8LL * (s.first - 1 + r * rs))) {
+        char name[80];
+        segname(f, k, name, sizeof name);
+        say(f.why, sizeof f.why, "%s, record %lld of %d: cannot be read (file cut short?)",
+            name, r + 1, s.nrec);
+        *err = SPK_READ;
+        return nullptr;
+    }
+    if (f.swap) {
+        unsigned char *u = reinterpret_cast<unsigned char *>(b);
+        for (int w = 0; w < rs; w++) flip(u + 8 * w, 8);
+    }
+    if (!recordfits(s, r, b[0], b[1])) {
+        misfit(f, k, r, b[0], b[1], f.why, sizeof f.why);
+        *err = SPK_CORRUPT;
+        return nullptr;
+    }
+    c.held[j] = r;
+    c.used[j] = ++f.tick;
+    return b;
+}
+
+// T0..Tn-1 and their derivatives at tc, from the slot that holds tc or
+// computed into the least recently used one.
+const spkfile::chebval &cheb(spkfile &f, long double tc, int n) {
+    spkfile::chebval *v = nullptr;
+    for (spkfile::chebval &c : f.cheb)
+        if (c.ok && c.tc == tc) v = &c;
+    if (!v) {
+        v = &f.cheb[0];
+        for (spkfile::chebval &c : f.cheb)
+            if (c.used < v->used) v = &c;
+        v->ok = true;
+        v->tc = tc;
+        v->T[0] = 1.0L;
+        v->T[1] = tc;
+        v->D[0] = 0.0L;
+        v->D[1] = 1.0L;
+        v->n = 2;
+    }
+    v->used = ++f.tick;
+    long double *t = v->T, *d = v->D;
+    for (int k = v->n; k < n; k++) {
+        t[k] = 2.0L * tc * t[k - 1] - t[k - 2];
+        d[k] = 2.0L * tc * d[k - 1] + 2.0L * t[k - 1] - d[k - 2];
+    }
+    if (n > v->n) v->n = n;
+    return *v;
+}
+
+}  // namespace
+
+spkfile *spkopen(const char *path, char *why, size_t nwhy) {
+    if (why && nwhy) why[0] = '\0';
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        say(why, nwhy, "cannot open: %s", strerror(errno));
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        say(why, nwhy, "cannot read its size: %s", strerror(errno));
+        close(fd);
+        return nullptr;
+    }
+    spkfile *f = new spkfile;
+    f->fd = fd;
+    const long long size = st.st_size;
+    if (!readdir(*f, size, why, nwhy) || !readsegs(*f, size, why, nwhy)) {
+        spkclose(f);
+        return nullptr;
+    }
+    f->recs.resize(f->segs.size());
+    for (size_t k = 0; k < f->segs.size(); k++) {
+        const spkseg &s = f->segs[k];
+        segrec &c = f->recs[k];
+        for (int i = 0; i < NSLOT; i++) {
+            c.held[i] = -1;
+            c.used[i] = 0;
+        }
+        c.jdb = c.days = 0.0;
+        c.rmin = c.rmax = 0;
+        if (!evaluated(s.type)) continue;
+        c.jdb = s.init / DAYSEC + JD2000;
+        c.days = s.intlen / DAYSEC;
+        // First and last record the span reaches; the end of the span
+        // belongs to the record that ends there.
+        const double last = s.nrec - 1;
+        const double r0 = std::floor((s.et0 - s.init) / s.intlen);
+        const double r1 = std::ceil((s.et1 - s.init) / s.intlen) - 1.0;
+        c.rmin = static_cast<long long>(std::min(std::max(r0, 0.0), last));
+        c.rmax = static_cast<long long>(std::min(std::max(r1, 0.0), last));
+        if (c.rmax < c.rmin) c.rmax = c.rmin;
+    }
+    return f;
+}
+
+void spkclose(spkfile *f) {
+    if (!f) return;
+    if (f->fd >= 0) close(f->fd);
+    delete f;
+}
+
+int spkkind(const spkfile *f) { return f->kind; }
+
+int spkcount(const spkfile *f) { return static_cast<int>(f->segs.size()); }
+
+const spkseg *spksegment(const spkfile *f, int k) {
+    if (k < 0 || k >= spkcount(f)) return nullptr;
+    return &f->segs[k];
+}
+
+bool spkhas(const spkfile *f, int target, int centre) {
+    for (const spkseg &s : f->segs)
+        if (matches(s, target, centre)) return true;
+    return false;
+}
+
+int spkfind(const spkfile *f, int target, int centre, double J) {
+    const double et = (J - JD2000) * DAYSEC;
+    for (int k = spkcount(f) - 1; k >= 0; k--) {
+        const spkseg &s = f->segs[k];
+        if (matches(s, target, centre) && et >= s.et0 && et <= s.et1) return k;
+    }
+    return -1;
+}
+
+int spkspan(const spkfile *f, int target, int centre, double *J0, double *J1) {
+    bool any = false;
+    double e0 = 0.0, e1 = 0.0;
+    for (const spkseg &s : f->segs) {
+        if (!matches(s, target, centre)) continue;
+        e0 = any ? std::min(e0, s.et0) : s.et0;
+        e1 = any ? std::max(e1, s.et1) : s.et1;
+        any = true;
+    }
+    if (!any) return -1;
+    *J0 = e0 / DAYSEC + JD2000;
+    *J1 = e1 / DAYSEC + JD2000;
+    return 0;
+}
+
+double spkfirst(const spkfile *f) {
+    double e0 = f->segs[0].et0;
+    for (const spkseg &s : f->segs) e0 = std::min(e0, s.et0);
+    return e0 / DAYSEC + JD2000;
+}
+
+int spkunsupported(const spkfile *f, int target, int centre) {
+    for (int k = 0; k < spkcount(f); k++)
+        if (matches(f->segs[k], target, centre) && !evaluated(f->segs[k].type)) return k;
+    return -1;
+}
+
+int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) {
+    if (k < 0 || k >= spkcount(f)) return SPK_OUTSIDE;
+    const spkseg &s = f->segs[k];
+    if (!evaluated(s.type)) return SPK_TYPE;
+    const double et = (J - JD2000) * DAYSEC;
+    if (!(et >= s.et0 && et <= s.et1)) return SPK_OUTSIDE;
+    const segrec &c = f->recs[k];
+    const bool eph = f->kind == SPK_EPHEMERIS;
+
+    double rd = eph ? std::floor((J - c.jdb) / c.days) : std::floor((et - s.init) / s.intlen);
+    if (!(rd >= c.rmin)) rd = static_cast<double>(c.rmin);
+    if (rd > c.rmax) rd = static_cast<double>(c.rmax);
+    const long long r = static_cast<long long>(rd);
+    int err = SPK_OK;
+    const double *rec = record(*f, k, r, &err);
+    if (!rec) return err;
+
+    long double tc, rate;  // rate: d(tc)/d(day) for the rates from type 2
+    if (eph) {
+        tc = 2.0L * (J - (c.jdb + static_cast<double>(r) * c.days)) / c.days - 1.0L;
+        rate = 0.0L;
+    } else {
+        const double mid = rec[0], radius = rec[1];
+        if (!(radius > 0.0)) return SPK_BADREC;
+        const long double etl = (static_cast<long double>(J) - 2451545.0L) * 86400.0L;
+        tc = (etl - mid) / radius;
+        rate = 86400.0L / radius;
+    }
+    const int n = s.ncoef;
+    const spkfile::chebval &cv = cheb(*f, tc, n);
+    const long double *t = cv.T, *d = cv.D;
+
+    double pp[3], vv[3];
+    for (int i = 0; i < 3; i++) {
+        const double *cp = rec + 2 + i * n;
+        long double a = 0.0L, b = 0.0L;
+        if (s.type == 2) {
+            for (int j = n - 1; j >= 0; j--) {
+                a += cp[j] * t[j];
+                b += cp[j] * d[j];
+            }
+            vv[i] = eph ? static_cast<double>(b / (0.5L * c.days * unit))
+                        : static_cast<double>(b * rate / unit);
+        } else {
+            const double *cr = rec + 2 + (3 + i) * n;
+            for (int j = n - 1; j >= 0; j--) {
+                a += cp[j] * t[j];
+                b += cr[j] * t[j];
+            }
+            vv[i] = static_cast<double>(b * 86400.0L / unit);
+        }
+        pp[i] = static_cast<double>(a / unit);
+    }
+    for (int i = 0; i < 3; i++) {
+        p[i] = pp[i];
+        v[i] = vv[i];
+    }
+    return SPK_OK;
+}
+
+int spkstate(spkfile *f, int target, int centre, double J, double unit, double p[3],
+             double v[3]) {
+    const int k = spkfind(f, target, centre, J);
+    if (k < 0) return SPK_OUTSIDE;
+    return spkeval(f, k, J, unit, p, v);
+}
+
+long spkreads(const spkfile *f) { return f->reads; }
+
+const char *spkwhy(const spkfile *f) { return f->why; }
