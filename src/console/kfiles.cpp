@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "console/dms.h"
 #include "console/options.h"
@@ -209,8 +210,19 @@ int kinit(const struct orlopts *o) {
     return mask;
 }
 
+// True when the data file name is found (see locate), with its path in path.
+static bool present(const char *name, char *path, size_t size) {
+    return name[0] && finddata(name, path, size) == 0 && access(path, F_OK) == 0;
+}
+
 void kfindfiles(void) {
     locate(defile, sizeof defile);
+    char path[4096];
+    if (lpfile[0] && !present(lpfile, path, sizeof path) && present(LPFILE_OLD, path, sizeof path) &&
+        strlen(path) < sizeof lpfile) {
+        memcpy(lpfile, path, strlen(path) + 1);
+        return;
+    }
     locate(lpfile, sizeof lpfile);
 }
 

@@ -43,7 +43,8 @@ double siteheight(void);
 // the ephemeris name does not fit (nothing changed then).
 int applyopts(const struct orlopts *o, int verbose);
 // Replaces the ephemeris and lunar file names, when named without a
-// directory, by where they are found (working directory first).
+// directory, by where they are found (working directory first).  A lunar
+// file that is not found gives way to LPFILE_OLD when that one is.
 void kfindfiles(void);
 // Asks for the entry number and leaves entry linenum of the catalogue
 // name, of n lines (1 or 2), in str1 and str2 (126 bytes each).  Returns
