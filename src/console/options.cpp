@@ -15,7 +15,7 @@ namespace {
 enum optid {
     O_HELP, O_VERSION, O_OBJECT, O_STAR, O_ORBIT, O_CATALOGUE, O_START, O_STEP, O_COUNT,
     O_SITE, O_WEATHER, O_TIMESCALE, O_DELTAT, O_EPHEMERIS, O_CONFIG, O_FORMAT, O_OUTPUT,
-    O_COLUMNS, O_EVENTS, O_TZ, O_CHART,
+    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK,
 };
 
 struct optdef {
@@ -32,6 +32,7 @@ const optdef optdefs[] = {
     {"delta-t", 1, O_DELTAT},      {"ephemeris", 1, O_EPHEMERIS}, {"config", 1, O_CONFIG},
     {"format", 1, O_FORMAT},       {"output", 1, O_OUTPUT},       {"columns", 1, O_COLUMNS},
     {"events", 0, O_EVENTS},       {"tz", 1, O_TZ},               {"chart", 1, O_CHART},
+    {"check-ephemeris", 1, O_CHECK},
 };
 const int NOPTS = (int)(sizeof optdefs / sizeof optdefs[0]);
 
@@ -85,6 +86,12 @@ const char usage[] =
     "      --time-scale SCALE input time is tt or ut, or equal (TT = UT)\n"
     "      --delta-t SECONDS  fixed TT - UT; 0 computes it\n"
     "      --ephemeris FILE   JPL DE ephemeris (binary SPK), e.g. de430.bsp\n"
+    "\n"
+    "File check:\n"
+    "      --check-ephemeris FILE\n"
+    "                         list the segments of a DE ephemeris or lunar\n"
+    "                         orientation file and say which objects it serves;\n"
+    "                         status 0 when the file is usable, 1 when refused\n"
     "\n"
     "      --help             print this help and exit\n"
     "      --version          print the version and exit\n"
@@ -534,6 +541,8 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return 0;
     case O_CHART:
         return takefile(err, name, v, &r->has_chart, &r->chart);
+    case O_CHECK:
+        return takefile(err, name, v, &r->has_check, &r->check);
     }
     return 0;
 }
@@ -558,6 +567,8 @@ int crosscheck(struct orlopts *r, char *err) {
     if (r->has_catalogue && !r->has_star && !r->has_orbit)
         return fail(err, "orl430: --catalogue needs --star or --orbit");
     r->table = r->has_object || r->has_star || r->has_orbit;
+    if (r->has_check && r->table)
+        return fail(err, "orl430: --check-ephemeris cannot go with --object, --star or --orbit");
     if (!r->table) {
         static const struct {
             int orlopts::*has;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/checkeph.h"
 #include "console/kfiles.h"
 #include "console/orl200.h"
 #include "console/paths.h"
@@ -307,6 +308,10 @@ int orlcli(int argc, char *const argv[]) {
     if (o.help || o.version) {
         fputs(o.help ? usagetext() : versiontext(), stdout);
         return fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (o.has_check) {
+        const int rc = checkeph(o.check, stdout, stderr);
+        return fflush(stdout) == 0 ? rc : 1;
     }
     if (o.has_ephemeris && strlen(o.ephemeris) >= sizeof defile) {
         fprintf(stderr, "orl430: --ephemeris: the name is longer than %d characters\n",

@@ -8,7 +8,8 @@
 #include "reduction/evaluate.h"
 #include "topocentric/trnsit.h"
 
-// Runs the program for the arguments: --help and --version, the dialogue
+// Runs the program for the arguments: --help and --version,
+// --check-ephemeris (checkeph's status), the dialogue
 // when no object is named (status as the dialogue's), else a table run.
 // Usage errors print one line on standard error and return 2.
 int orlcli(int argc, char *const argv[]);
