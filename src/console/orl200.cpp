@@ -48,11 +48,15 @@ struct target target_of(int num) {
 
 // Searches the events of the date being tabulated, shows them when show
 // is set (the date still that of the last evaluation, as the report's
-// lines expect), then restores the date silently.
-static void search_events(const struct target *tg, struct events *evs, bool show) {
+// lines expect), then restores the date silently.  pl, when not null, is
+// the report's place of that date, served to the search at that instant.
+static void search_events(const struct target *tg, const struct place *pl, struct events *evs,
+                          bool show) {
     const double J0 = JD, TDT0 = TDT, UT0 = UT;
     const int prtsave = prtflg;
+    struct evalkept kept = {const_cast<struct target *>(tg), J0, pl ? *pl : place{}};
     struct evaluator ev = {evalat, const_cast<struct target *>(tg), horizon_of(tg)};
+    if (pl) ev = {evalat_kept, &kept, horizon_of(tg)};
     iter_trnsit(&ev, UT0, evs);
     if (show) showevents(evs, J0);
     JD = J0;
@@ -63,12 +67,15 @@ static void search_events(const struct target *tg, struct events *evs, bool show
     prtflg = prtsave;
 }
 
-void findevents(const struct target *tg, struct events *evs) { search_events(tg, evs, false); }
+void findevents(const struct target *tg, struct events *evs) {
+    search_events(tg, nullptr, evs, false);
+}
 
-// The events of the date being tabulated and their report.
-static void events_of(const struct target *tg) {
+// The events of the date being tabulated, after the report's place *pl,
+// and their report.
+static void events_of(const struct target *tg, const struct place *pl) {
     struct events evs;
-    search_events(tg, &evs, true);
+    search_events(tg, pl, &evs, true);
 }
 
 void tabulate(const struct target *tg) {
@@ -80,7 +87,7 @@ void tabulate(const struct target *tg) {
     kepler(TDT, &earth, rearth, eapolar);
     struct place pl;
     reduce_target(tg, &pl);
-    events_of(tg);
+    events_of(tg, &pl);
     printf("\n");
     ansend();
 }

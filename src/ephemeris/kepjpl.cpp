@@ -37,6 +37,10 @@ const int derows[14][2] = {
 // to the Earth-Moon barycentre.
 static const int needed[4] = {10, 3, 11, 12};
 
+// Per row of the open file: its one segment, -1 when it has several (the
+// date picks one), -2 when it has none.
+static int rowseg[14];
+
 double psunb[3], vsunb[3], pobjb[3], vobjb[3], pobjh[3], vobjh[3];
 double pearthb[3], vearth[3];
 double jvearth = -1.0;
@@ -132,6 +136,14 @@ static bool opende(void) {
         }
         despk = f;
         derefused = false;
+        for (int row = 1; row <= 14; row++) {
+            rowseg[row - 1] = -2;
+            for (int k = 0; k < spkcount(f); k++) {
+                const spkseg *g = spksegment(f, k);
+                if (g->target == derows[row - 1][0] && g->centre == derows[row - 1][1])
+                    rowseg[row - 1] = rowseg[row - 1] == -2 ? k : -1;
+            }
+        }
         printf("Opened %s\n", defile);
         JDb = spkfirst(f);
         printf("First date in file = %.8E\n", JDb);
@@ -149,9 +161,10 @@ int jpl(double J, int row, double p[], double v[]) {
     if (row == 13) return lunpck(J, p, v);  // the lunar angles' own file
     if (row < 1 || row > 14) return -1;
     if (!despk && !opende()) return -1;
-    const int t = derows[row - 1][0], c = derows[row - 1][1];
-    if (!spkhas(despk, t, c)) return -2;
-    const int rc = spkstate(despk, t, c, J, au, p, v);
+    const int k = rowseg[row - 1];
+    if (k == -2) return -2;
+    const int rc = k >= 0 ? spkeval(despk, k, J, au, p, v)
+                          : spkstate(despk, derows[row - 1][0], derows[row - 1][1], J, au, p, v);
     return rc == SPK_OK ? 0 : rc == SPK_CORRUPT ? -3 : -1;
 }
 

@@ -55,6 +55,7 @@ constexpr double DAYSEC = 86400.0;
 constexpr int MAXCOEF = 64;  // coefficients per component
 constexpr int NSLOT = 4;     // records kept per segment
 constexpr int NCHEB = 4;     // normalised times whose polynomials are kept
+constexpr int NDONE = 2;     // states kept per segment
 
 // Per segment: where its records lie in Julian days, and the ones read.
 struct segrec {
@@ -63,6 +64,13 @@ struct segrec {
     long long held[NSLOT];   // record index in each slot, -1 when empty
     unsigned long used[NSLOT];
     std::vector<double> buf; // NSLOT * rsize words, allocated on first use
+    // The latest states evaluated: one reduction asks for the same body
+    // at the same instant several times.
+    struct state {
+        bool ok = false;
+        double J = 0.0, unit = 0.0, p[3], v[3];
+    } done[NDONE];
+    int next = 0;            // slot of done to fill next
 };
 
 }  // namespace
@@ -601,7 +609,16 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
     if (!evaluated(s.type)) return SPK_TYPE;
     const double et = (J - JD2000) * DAYSEC;
     if (!(et >= s.et0 && et <= s.et1)) return SPK_OUTSIDE;
-    const segrec &c = f->recs[k];
+    segrec &c = f->recs[k];
+    for (const segrec::state &d : c.done) {
+        if (d.ok && d.J == J && d.unit == unit) {
+            for (int i = 0; i < 3; i++) {
+                p[i] = d.p[i];
+                v[i] = d.v[i];
+            }
+            return SPK_OK;
+        }
+    }
     const bool eph = f->kind == SPK_EPHEMERIS;
 
     double rd = eph ? std::floor((J - c.jdb) / c.days) : std::floor((et - s.init) / s.intlen);
@@ -648,9 +665,14 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
         }
         pp[i] = static_cast<double>(a / unit);
     }
+    segrec::state &st = c.done[c.next];
+    c.next = (c.next + 1) % NDONE;
+    st.ok = true;
+    st.J = J;
+    st.unit = unit;
     for (int i = 0; i < 3; i++) {
-        p[i] = pp[i];
-        v[i] = vv[i];
+        p[i] = st.p[i] = pp[i];
+        v[i] = st.v[i] = vv[i];
     }
     return SPK_OK;
 }

@@ -160,27 +160,44 @@ int nutlo(double J) {
     const double om = fundarg(450160.28, -6962890.539, (7.455 + 0.008 * T) * T2, T);
     sscc(4, om, 2);
 
+    // Each term's argument from its nonzero multipliers, combined in the
+    // table's order (the index list is made once).
+    struct factor {
+        unsigned char m, k;  // ss[m][k], cc[m][k]
+        bool neg;            // the multiplier is negative
+    };
+    struct termlist {
+        factor f[105][5];
+        unsigned char n[105];
+    };
+    static const termlist tl = [] {
+        termlist t{};
+        for (int r = 0; r < 105; r++) {
+            for (int m = 0; m < 5; m++) {
+                const int j = nt[r][m];
+                if (j == 0) continue;
+                factor &f = t.f[r][t.n[r]++];
+                f.m = static_cast<unsigned char>(m);
+                f.k = static_cast<unsigned char>((j < 0 ? -j : j) - 1);
+                f.neg = j < 0;
+            }
+        }
+        return t;
+    }();
+
     long double S = 0.0L, C = 0.0L;
     for (int r = 0; r < 105; r++) {
         const short *p = nt[r];
-        double s = 0.0, c = 0.0;
-        bool first = true;
-        for (int m = 0; m < 5; m++) {
-            const int j = p[m];
-            if (j == 0) continue;
-            const int k = j < 0 ? -j : j;
-            double su = ss[m][k - 1];
-            const double cu = cc[m][k - 1];
-            if (j < 0) su = -su;
-            if (first) {
-                s = su;
-                c = cu;
-                first = false;
-            } else {
-                const double sv = s * cu + c * su;
-                c = c * cu - s * su;
-                s = sv;
-            }
+        const factor *fs = tl.f[r];
+        double s = ss[fs[0].m][fs[0].k], c = cc[fs[0].m][fs[0].k];
+        if (fs[0].neg) s = -s;
+        for (int i = 1; i < tl.n[r]; i++) {
+            double su = ss[fs[i].m][fs[i].k];
+            const double cu = cc[fs[i].m][fs[i].k];
+            if (fs[i].neg) su = -su;
+            const double sv = s * cu + c * su;
+            c = c * cu - s * su;
+            s = sv;
         }
         double f = p[5];
         if (p[6]) f += p[6] * T10;

@@ -43,3 +43,15 @@ int evalat(void *ctx, double t, struct place *pl) {
     prtflg = prtsave;
     return 0;
 }
+
+int evalat_kept(void *ctx, double t, struct place *pl) {
+    struct evalkept *k = static_cast<struct evalkept *>(ctx);
+    if (t != k->J) return evalat(k->tg, t, pl);
+    const int prtsave = prtflg;
+    prtflg = 0;
+    JD = t;
+    update();
+    *pl = k->pl;
+    prtflg = prtsave;
+    return 0;
+}

@@ -24,4 +24,16 @@ int horizon_of(const struct target *tg);
 // the date set to t.
 int evalat(void *ctx, double t, struct place *pl);
 
+// The report's place, kept for the search that follows it.
+struct evalkept {
+    struct target *tg;   // the object
+    double J;            // the report's instant (JD, the input scale)
+    struct place pl;     // its place
+};
+// evalat for a search after a report (ctx an evalkept): at the report's
+// own instant the kept place is served instead of a second reduction (the
+// date is set to t as evalat sets it; the Earth's vectors are the
+// report's, of the same instant).  Other instants as evalat.
+int evalat_kept(void *ctx, double t, struct place *pl);
+
 #endif
