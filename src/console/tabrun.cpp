@@ -66,16 +66,10 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
     objnum = o->object;
     switch (objnum) {
     case 0: elobject = nullptr; *name = "Sun"; break;
-    case 1: elobject = &mercury; break;
-    case 2: elobject = &venus; break;
     case 3: elobject = nullptr; *name = "Moon"; break;
-    case 4: elobject = &mars; break;
-    case 5: elobject = &jupiter; break;
-    case 6: elobject = &saturn; break;
-    case 7: elobject = &uranus; break;
-    case 8: elobject = &neptune; break;
-    case 9: elobject = &pluto; break;
-    case 10: elobject = &test; break;
+    case 1: case 2: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+        elobject = planet_of(objnum);
+        break;
     case 88: {
         const char *cat = o->has_catalogue ? o->catalogue : starnam;
         if (loadstar(cat, o->star, &fstar, stdout) != 0) {
