@@ -14,6 +14,7 @@
 #include "time/calendar.h"
 #include "console/kfiles.h"
 #include "time/deltat.h"
+#include "support/harness.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -94,6 +95,13 @@ TEST_F(Computed, BranchJoins) {
     EXPECT_NEAR(deltat(2111.0), parabola(2111.0), 0.01);
     EXPECT_NEAR(deltat(-999.999), 25428.0, 0.1);
     EXPECT_NEAR(deltat(1699.999), 9.0, 0.01);
+}
+
+// Every year of the published table, read from the table itself.
+TEST_F(Computed, EveryPublishedTableYear) {
+    auto rows = read_table(source_dir() + "/tests/time/deltat_table.txt");
+    ASSERT_EQ(rows.size(), 26u + 312u);  // -900 ... 1600 by 100, 1700 ... 2011
+    for (auto &r : rows) EXPECT_NEAR(deltat(r[0]), r[1], 1e-9) << "year " << r[0];
 }
 
 TEST(Deltat, GivenValue) {
