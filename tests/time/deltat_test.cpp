@@ -104,6 +104,32 @@ TEST_F(Computed, EveryPublishedTableYear) {
     for (auto &r : rows) EXPECT_NEAR(deltat(r[0]), r[1], 1e-9) << "year " << r[0];
 }
 
+// Each side of every change of formula, against values worked out from the
+// published expressions: the parabola 32 u^2 - 20 (u in centuries from
+// 1820), the hundred-year values, the yearly table and the cubic of
+// 2011 ... 2111.
+TEST_F(Computed, BothSidesOfEveryBranchBoundary) {
+    struct Case {
+        double Y, dt;
+        const char *what;
+    } cases[] = {
+        {-1001.0, 25445.7312, "parabola"},
+        {-1000.0, 25427.68, "parabola"},
+        {-999.0, 25410.72, "between -1000 and -900"},
+        {1699.5, 9.555, "between 1600 and 1700"},
+        {1700.0, 9.00, "yearly table"},
+        {2011.0, 66.32, "yearly table"},
+        {2012.0, 66.5751530, "cubic"},
+        {2100.0, 228.7805051, "cubic"},
+        {2104.9979466, 239.2622359, "cubic, 2105 January 1 0h"},
+        {2105.0, 239.2664168, "cubic"},
+        {2111.0, 250.9792, "cubic"},
+        {2111.5, 251.9112, "parabola"},
+        {2112.0, 252.8448, "parabola"},
+    };
+    for (const Case &c : cases) EXPECT_NEAR(deltat(c.Y), c.dt, 1e-6) << c.Y << " " << c.what;
+}
+
 TEST(Deltat, GivenValue) {
     dtgiven = 65.5;
     for (double y : {-5000.0, 0.0, 1850.3, 2000.0, 2500.0}) EXPECT_EQ(deltat(y), 65.5);
