@@ -191,6 +191,32 @@ TEST(Refrac, AgreesWithStandardValues) {
     }
 }
 
+// Below 15 degrees the refraction R of a true altitude h is the root of
+// Bennett's cotangent formula for the apparent altitude, R = B(h + R), with
+// its pressure and temperature correction.
+TEST(Refrac, SolvesBennettsRelationNearTheHorizon) {
+    auto bennett = [](double y) {  // degrees
+        double N = 1.0 / std::tan(DTR * (y + 7.31 / (y + 4.4)));  // minutes of arc
+        return N * (atpress - 80.0) / 930.0 / (60.0 + 0.0048 * (attemp - 10.0) * (N + 39.0));
+    };
+    struct {
+        double press, temp;
+    } weather[] = {{1013.0, 20.0}, {1013.0, 0.0}, {800.0, -5.0}, {1013.0, 35.0}};
+    for (auto &w : weather) {
+        quiet_site();
+        atpress = w.press;
+        attemp = w.temp;
+        for (int i = 0; i <= 66; i++) {
+            double h = -1.5 + 0.25 * i;
+            double R = refrac(h);
+            EXPECT_NEAR(R * 3600.0, bennett(h + R) * 3600.0, 0.1)
+                << "h " << h << " at " << w.press << " mb, " << w.temp << " C";
+        }
+    }
+    quiet_site();
+    EXPECT_NEAR(refrac(0.0), 0.46203, 1.0 / 3600.0);
+}
+
 // ---- diurnal corrections ----
 
 TEST(Diurnal, AberrationLeavesRightAscensionAtThePole) {
