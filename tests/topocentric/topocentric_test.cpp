@@ -234,6 +234,33 @@ TEST(Diurnal, AberrationLeavesRightAscensionAtThePole) {
     EXPECT_NEAR(dec, 0.0, 1e-15);
 }
 
+// The standard formulae: d(ra) = k rho cos(phi') cos H / cos(dec) and
+// d(dec) = k rho cos(phi') sin H sin(dec), H the hour angle, with the
+// rotation speed over the speed of light k = 0.3191".
+TEST(Diurnal, AberrationFollowsTheStandardFormula) {
+    struct {
+        double H, dec, phi, rho;  // degrees, degrees, degrees, Earth radii
+        double dra, ddec;         // arcseconds
+    } cases[] = {
+        {90.0, 45.0, 0.0, 1.0, 0.0, 0.22566},
+        {0.0, 45.0, 0.0, 1.0, 0.45132, 0.0},
+        {-90.0, -30.0, 0.0, 1.0, 0.0, 0.15957},
+        {30.0, 20.0, 40.0, 0.9966, 0.22454, 0.04166},
+        {200.0, -60.0, -60.0, 1.0, -0.29989, 0.04726},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "H " << c.H << " dec " << c.dec << " phi' " << c.phi);
+        quiet_site();
+        tlat = c.phi;
+        trho = c.rho;
+        const double ra0 = 1.0, dec0 = c.dec * DTR;
+        double ra = ra0, dec = dec0;
+        diurab(ra0 + c.H * DTR, &ra, &dec);
+        EXPECT_NEAR((ra - ra0) * RTS, c.dra, 0.0002);
+        EXPECT_NEAR((dec - dec0) * RTS, c.ddec, 0.0002);
+    }
+}
+
 TEST(Diurnal, ParallaxBeyondTheLimitChangesNothing) {
     quiet_site();
     prtflg = 1;
