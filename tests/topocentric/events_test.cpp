@@ -238,8 +238,8 @@ namespace {
 
 // The search's own crossings near t: how far the estimates made from an
 // evaluation at t lie from t itself, in days.  Each is zero where the
-// object is on the meridian, respectively on the horizon the estimate
-// uses, so their roots are the instants the search converges to.
+// object is on the meridian or on the horizon that the estimate uses, so
+// their roots are the instants the search converges to.
 struct Residuals {
     double transit, rise, set;
 };
