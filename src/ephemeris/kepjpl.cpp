@@ -187,19 +187,25 @@ static bool opende(void) {
     return true;
 }
 
-int jpl(double J, int row, double p[], double v[]) {
-    if (row == 13) return lunpck(J, p, v);  // no lunar angles in this layout
-    if (row < 1 || row > 14) return -1;
+int jplrecord(double J, int row) {
+    if (row < 1 || row > 14 || row == 13) return -1;
     if (defd <= 0 && !opende()) return -1;
     if (!(J >= JDb)) return -1;
     if (!(J >= rowfrom[row - 1] && J < rowto[row - 1])) return -1;
+    const int *o = objs[row - 1];
+    double rd = std::floor((J - JDb) / o[2]);
+    if (!(rd < o[4])) return -1;
+    return static_cast<int>(rd);
+}
+
+int jpl(double J, int row, double p[], double v[]) {
+    if (row == 13) return lunpck(J, p, v);  // no lunar angles in this layout
+    const int r = jplrecord(J, row);
+    if (r < 0) return -1;
 
     const int *o = objs[row - 1];
     const int days = o[2], rsize = o[3];
     const int n = (rsize - 2) / 3;
-    double rd = std::floor((J - JDb) / days);
-    if (!(rd < o[4])) return -1;
-    const int r = static_cast<int>(rd);
 
     double cof[3 * MAXCOF];
     off_t off = static_cast<off_t>(8) * (o[0] + 1) + static_cast<off_t>(8) * rsize * r;

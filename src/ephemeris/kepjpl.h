@@ -39,6 +39,10 @@ struct deerror {
 // success; -1 for a date outside the row's records or outside the span its
 // segment summary gives, or a short read, with p and v untouched.
 int jpl(double J, int row, double p[], double v[]);
+// Index (0 for the first) of the record of row `row` that jpl() reads for
+// the date J: at the boundary of two records, the later one.  Opens the
+// file like jpl(); -1 for a date or row that jpl() refuses, and for row 13.
+int jplrecord(double J, int row);
 // Heliocentric J2000 position (AU) of the body of record o at the TDT date
 // J (geocentric for the Moon, o null) and its ecliptic J2000 polar
 // coordinates; a record with derow 0 is solved from its elements, the rest
