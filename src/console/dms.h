@@ -1,4 +1,4 @@
-// Prompts, calendar conversion and the printing and angle helpers.
+// Console prompts.
 #ifndef ORL_CONSOLE_DMS_H
 #define ORL_CONSOLE_DMS_H
 
@@ -7,10 +7,6 @@ extern const char intfmt[];
 extern const char lngfmt[];
 extern const char dblfmt[];
 extern const char strfmt[];
-
-extern long cyear;
-extern const char *const months[12];
-extern const char *const days[7];
 
 // Prints "msg (current value) ? " and reads one line (at most 39
 // characters; the rest of a longer line answers the next prompt).  An
@@ -25,22 +21,18 @@ extern const char *const days[7];
 // after the end of input does exactly that itself, so no prompt loop can
 // spin at end of input.
 int getnum(const char *msg, void *num, const char *format);
+// Non-zero once getnum has met the end of input.
 int input_ended(void);
+// Closes the answer file and ends the program with status 0.
 [[noreturn]] void endofinput(void);
+// Asks for hours, minutes and seconds; returns the fraction of a day (0 at
+// end of input).
 double gethms(void);
+// Asks for year (the default is cyear), month and day; returns the Julian
+// date, 0 when the year is out of range or 0, or at end of input.
 double zgetdate(void);
-
-double caltoj(long year, int month, double day);
-int jtocal(double J);
-int bc_jtoc(double J, int *year, int *month, int *day);
-int hms(double x);
-
-int dms(double x);
-int showrd(const char *msg, double p[], double pol[]);
-int showcor(const char *strng, double p[], double dp[]);
-int deltap(double p0[], double p1[], double *dr, double *dd);
-double mod360(double x);
-double modtp(double x);
-double zatan2(double x, double y);
+// Asks for the name of the DE file (one whole line, at most size - 1
+// characters) into name.  End of input, or a longer name, ends the program.
+int askdefile(char *name, int size);
 
 #endif

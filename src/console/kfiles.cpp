@@ -9,27 +9,14 @@
 #include <cstring>
 
 #include "console/dms.h"
+#include "console/paths.h"
+#include "core/constants.h"
+#include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "ephemeris/lunpck.h"
 
-// Site, weather and time scale; built-in values stand when the
-// configuration file is absent.
-double tlong = -71.13;   // east longitude, degrees
-double glat = 42.17;     // geodetic latitude, degrees
-double tlat = 42.38;     // geocentric latitude, degrees
-double trho = 0.9985;    // distance from the Earth's centre, units of aearth
-double attemp = 20.0;    // air temperature, Celsius
-double atpress = 1013.0; // air pressure, millibars
-double dtgiven = 0.0;    // fixed Delta T, seconds; 0: computed
-int jdflag = 0;          // 0 TDT = UT, 1 input is TDT, 2 input is UT
-double Clightaud = 0;    // speed of light, AU per day
-double Rearthau = 0;     // Earth's equatorial radius, AU
-FILE *ephfile = nullptr;
-int ephprint = 0;
-
 static double height = 0.0;  // metres above the ellipsoid
 
-static const char inifile[] = "orl430_bsp.ini";
 
 // Reads the next line of f into buf (at most n-1 characters kept); the rest
 // of an overlong line is skipped so that it cannot shift the later settings.
@@ -87,21 +74,12 @@ static void getdbl(FILE *f, double *v, int bit, int *mask) {
     if (!readline(f, s, sizeof s) || !scandbl(s, v)) *mask |= 1 << bit;
 }
 
-int kinit(void) {
-    int mask = 0;
-
-    printf("%s\n%s\n", banner1, banner2);
-
-    FILE *f = fopen(inifile, "r");
-    if (f) {
-        char s[128];
-
-        getdbl(f, &tlong, 0, &mask);
-        getdbl(f, &glat, 1, &mask);
-        getdbl(f, &height, 2, &mask);
-
-        // Geocentric latitude and radius on the reference ellipsoid.
-        double fl = glat * DTR;
+void setsite(double lon, double lat, double h) {
+    tlong = lon;
+    glat = lat;
+    height = h;
+    // Geocentric latitude and radius on the reference ellipsoid.
+    double fl = glat * DTR;
         double C = cos(fl);
         double S = sin(fl);
         double k = (1.0 - 1.0 / flat) * (1.0 - 1.0 / flat);
@@ -114,34 +92,48 @@ int kinit(void) {
         tlat = acos(ratio) * RTD;
         if (glat < 0.0) tlat = -tlat;
         trho = rho / aearth;
-        printf("Terrestrial east longitude %.4f deg\n", tlong);
-        printf("geocentric latitude %.4f deg\n", tlat);
-        printf("Earth radius %.5f\n", trho);
+}
+
+int kconfig(const char *path, int verbose) {
+    int mask = 0;
+    FILE *f = fopen(path, "r");
+    if (f) {
+        char s[128];
+        double lon = tlong, lat = glat, h = height;
+
+        getdbl(f, &lon, 0, &mask);
+        getdbl(f, &lat, 1, &mask);
+        getdbl(f, &h, 2, &mask);
+        setsite(lon, lat, h);
+        if (verbose) {
+            printf("Terrestrial east longitude %.4f deg\n", tlong);
+            printf("geocentric latitude %.4f deg\n", tlat);
+            printf("Earth radius %.5f\n", trho);
+        }
 
         getdbl(f, &attemp, 3, &mask);
-        printf("temperature %.1f C\n", attemp);
+        if (verbose) printf("temperature %.1f C\n", attemp);
         getdbl(f, &atpress, 4, &mask);
-        printf("pressure %.0f mb\n", atpress);
+        if (verbose) printf("pressure %.0f mb\n", atpress);
 
         if (!readline(f, s, 80) || !scanint(s, &jdflag)) mask |= 1 << 5;
         switch (jdflag) {
         case 0:
-            printf("TDT and UT assumed equal.\n");
+            if (verbose) printf("TDT and UT assumed equal.\n");
             break;
         case 1:
-            printf("Input time is TDT.\n");
+            if (verbose) printf("Input time is TDT.\n");
             break;
         case 2:
-            printf("Input time is UT.\n");
+            if (verbose) printf("Input time is UT.\n");
             break;
         default:
-            printf("Illegal jdflag\n");
             fclose(f);
-            exit(0);
+            return KINIT_JDFLAG;
         }
 
         getdbl(f, &dtgiven, 6, &mask);
-        if (dtgiven != 0.0) printf("Using deltaT = %.2fs.\n", dtgiven);
+        if (verbose && dtgiven != 0.0) printf("Using deltaT = %.2fs.\n", dtgiven);
 
         if (!readline(f, s, sizeof s) || !scanword(s, defile, sizeof defile))
             mask |= 1 << 7;
@@ -151,13 +143,33 @@ int kinit(void) {
 
         fclose(f);
     }
-
-    ephfile = fopen("eph.ans", "w");
-    ephprint = 0;
-
     Clightaud = clight * 86400.0 / au;
     Rearthau = radearth / au;
     return mask;
+}
+
+// A data file named without a directory is looked for where users keep
+// them; one found in the working directory keeps its plain name.
+static void locate(char *name, size_t size) {
+    char path[4096];
+    if (name[0] && finddata(name, path, sizeof path) == 0 && strlen(path) < size)
+        memcpy(name, path, strlen(path) + 1);
+}
+
+int kinit(void) {
+    printf("%s\n%s\n", banner1, banner2);
+    char path[4096];
+    findconfig(path, sizeof path);
+    int mask = kconfig(path, 1);
+    if (mask == KINIT_JDFLAG) return mask;
+    kfindfiles();
+    ephfile = fopen("eph.ans", "w");
+    return mask;
+}
+
+void kfindfiles(void) {
+    locate(defile, sizeof defile);
+    locate(lpfile, sizeof lpfile);
 }
 
 // ---- catalogue files ----
@@ -195,6 +207,24 @@ static int catline(FILE *f, char *buf, int *cut)
     return 1;
 }
 
+// Reads entry `entry` (from 1) of the open catalogue f, whose entries have
+// n lines (1 or 2), into str1 and str2, setting catcut.  Returns 1, or 0
+// with the message on msg when the file ends first.
+static int catread(FILE *f, int entry, int n, char *str1, char *str2, FILE *msg)
+{
+    for (int i = 0; i < entry; i++) {
+        for (int k = 0; k < n && k < 2; k++) {
+            char *s = k == 0 ? str1 : str2;
+            // The end marker, or the physical end of a file without one.
+            if (!catline(f, s, &catcut[k]) || s[0] == '-') {
+                fprintf(msg, "End of file reached.\n");
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
 // Finds entry linenum (asked for here) of the catalogue name, whose
 // entries have n lines (1 or 2), and leaves its lines in str1 and str2
 // (126 bytes each).  Returns 1 on success, 0 on failure.
@@ -213,19 +243,9 @@ int fincat(char *name, int n, char *str1, char *str2)
         fclose(f);
         return 0;
     }
-    for (int i = 0; i < linenum; i++) {
-        for (int k = 0; k < n && k < 2; k++) {
-            char *s = k == 0 ? str1 : str2;
-            // The end marker, or the physical end of a file without one.
-            if (!catline(f, s, &catcut[k]) || s[0] == '-') {
-                printf("End of file reached.\n");
-                fclose(f);
-                return 0;
-            }
-        }
-    }
+    int ok = catread(f, linenum, n, str1, str2, stdout);
     fclose(f);
-    return 1;
+    return ok;
 }
 
 // Prints a catalogue line as read, followed by a blank line.
@@ -252,7 +272,7 @@ static int catblank(char c)
 // message: the return is then 0 and nothing of the line is used.
 static int catfields(const char *line, int cut, int lineno, const char *file,
                      int nnum, double x[], int minus[], char *name,
-                     int namesize)
+                     int namesize, FILE *msg)
 {
     char tmp[CATLINE + 2];
     char *w[16];
@@ -275,10 +295,10 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
     }
     if (nw < need) {
         if (cut)
-            printf("Line %d of %s is longer than %d characters.\n", lineno,
+            fprintf(msg, "Line %d of %s is longer than %d characters.\n", lineno,
                    file, CATLINE);
         else
-            printf("Line %d of %s has %d fields, %d needed.\n", lineno, file,
+            fprintf(msg, "Line %d of %s has %d fields, %d needed.\n", lineno, file,
                    nw, need);
         return 0;
     }
@@ -286,7 +306,7 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
         char *end;
         x[k] = strtod(w[k], &end);
         if (end == w[k] || *end != '\0' || !std::isfinite(x[k])) {
-            printf("Line %d of %s: field %d (%s) is not a number.\n", lineno,
+            fprintf(msg, "Line %d of %s: field %d (%s) is not a number.\n", lineno,
                    file, k + 1, w[k]);
             return 0;
         }
@@ -294,7 +314,7 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
             minus[k] = (w[k][0] == '-');
     }
     if (cut && !name && last_at_end) {
-        printf("Line %d of %s is longer than %d characters.\n", lineno, file,
+        fprintf(msg, "Line %d of %s is longer than %d characters.\n", lineno, file,
                CATLINE);
         return 0;
     }
@@ -303,20 +323,17 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
     return 1;
 }
 
-int getstar(struct star *el)
+// Reads the star of catalogue line s1 (line lineno of file) into el;
+// messages on msg.  0 on success, -1 for a bad line.
+static int parsestar(const char *s1, int cut, int lineno, const char *file,
+                     struct star *el, FILE *msg)
 {
-    char s1[CATLINE + 1], s2[CATLINE + 1];
     double x[12];
     int minus[12];
     char name[sizeof el->name] = "";
 
-    if (getnum("Name of star catalogue file: ", starnam, strfmt) < 0)
-        endofinput();
-    if (!fincat(starnam, 1, s1, s2))
-        return -1;
-    catshow(s1);
-    if (!catfields(s1, catcut[0], linenum, starnam, 12, x, minus, name,
-                   sizeof name))
+    if (!catfields(s1, cut, lineno, file, 12, x, minus, name, sizeof name,
+                   msg))
         return -1;
 
     double y = x[0];
@@ -351,28 +368,52 @@ int getstar(struct star *el)
     return 0;
 }
 
-int getorbit(struct orbit *el)
+int getstar(struct star *el)
 {
     char s1[CATLINE + 1], s2[CATLINE + 1];
+
+    if (getnum("Name of star catalogue file: ", starnam, strfmt) < 0)
+        endofinput();
+    if (!fincat(starnam, 1, s1, s2))
+        return -1;
+    catshow(s1);
+    return parsestar(s1, catcut[0], linenum, starnam, el, stdout);
+}
+
+int loadstar(const char *file, int entry, struct star *el, FILE *msg)
+{
+    char s1[CATLINE + 1], s2[CATLINE + 1];
+    FILE *f = fopen(file, "r");
+    if (!f) {
+        fprintf(msg, "Can't find file %s\n", file);
+        return -1;
+    }
+    int ok = entry > 0 && catread(f, entry, 1, s1, s2, msg);
+    fclose(f);
+    if (!ok)
+        return -1;
+    return parsestar(s1, catcut[0], entry, file, el, msg);
+}
+
+// Reads the orbit of entry `entry`'s lines s1 and s2 of file into el;
+// messages on msg.  0 on success, 1 for the Earth (copied to earth), -1
+// for a bad entry.
+static int parseorbit(const char *s1, const char *s2, int entry,
+                      const char *file, struct orbit *el, FILE *msg)
+{
     double x[6], y[5];
     char name[sizeof el->name] = "";
 
-    if (getnum("Name of orbit catalogue file: ", orbnam, strfmt) < 0)
-        endofinput();
-    if (!fincat(orbnam, 2, s1, s2))
-        return -1;
-    catshow(s1);
-    catshow(s2);
-    if (!catfields(s1, catcut[0], 2 * linenum - 1, orbnam, 6, x, nullptr,
-                   nullptr, 0) ||
-        !catfields(s2, catcut[1], 2 * linenum, orbnam, 5, y, nullptr, name,
-                   sizeof name))
+    if (!catfields(s1, catcut[0], 2 * entry - 1, file, 6, x, nullptr,
+                   nullptr, 0, msg) ||
+        !catfields(s2, catcut[1], 2 * entry, file, 5, y, nullptr, name,
+                   sizeof name, msg))
         return -1;
     // A distance that is not positive describes no orbit: the solver
     // would give NaN positions.
     if (!(x[4] > 0.0)) {
-        printf("Line %d of %s: distance %g AU is not positive.\n",
-               2 * linenum - 1, orbnam, x[4]);
+        fprintf(msg, "Line %d of %s: distance %g AU is not positive.\n",
+                2 * entry - 1, file, x[4]);
         return -1;
     }
 
@@ -388,10 +429,40 @@ int getorbit(struct orbit *el)
     el->equinox = y[2];
     el->mag = y[3];
     el->sdiam = y[4];
+    el->derow = 0;  // solved from its elements
     if (strcmp(el->name, "Earth") == 0) {
         earth = *el;
-        printf("Read in earth orbit\n");
+        earth.derow = 3;  // the position still comes from the DE file
+        fprintf(msg, "Read in earth orbit\n");
         return 1;
     }
     return 0;
+}
+
+int getorbit(struct orbit *el)
+{
+    char s1[CATLINE + 1], s2[CATLINE + 1];
+
+    if (getnum("Name of orbit catalogue file: ", orbnam, strfmt) < 0)
+        endofinput();
+    if (!fincat(orbnam, 2, s1, s2))
+        return -1;
+    catshow(s1);
+    catshow(s2);
+    return parseorbit(s1, s2, linenum, orbnam, el, stdout);
+}
+
+int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg)
+{
+    char s1[CATLINE + 1], s2[CATLINE + 1];
+    FILE *f = fopen(file, "r");
+    if (!f) {
+        fprintf(msg, "Can't find file %s\n", file);
+        return -1;
+    }
+    int ok = entry > 0 && catread(f, entry, 2, s1, s2, msg);
+    fclose(f);
+    if (!ok)
+        return -1;
+    return parseorbit(s1, s2, entry, file, el, msg);
 }

@@ -2,10 +2,8 @@
 #ifndef ORL_CONSOLE_KFILES_H
 #define ORL_CONSOLE_KFILES_H
 #include <cstdio>
-#include "console/orl200.h"
 
-constexpr double aearth = 6378137.0;  // Earth's equatorial radius, metres
-constexpr double flat = 298.257222;   // inverse flattening
+#include "core/records.h"
 
 // The two lines of the start-up banner.
 constexpr const char *banner1 = "orl430 version 1.0, a console almanac";
@@ -13,12 +11,7 @@ constexpr const char *banner2 =
     "Planetary positions from JPL's DE430 binary SPK ephemeris, read from "
     "the file named in orl430_bsp.ini";
 
-extern double tlong, glat, tlat, trho, attemp, atpress, dtgiven;
-extern int jdflag;
-extern double Clightaud, Rearthau;
-extern FILE *ephfile;  // the answer file eph.ans, or null
-extern int ephprint;   // 1 while printed angles are copied into ephfile
-
+// Catalogue file names (defaults of their prompts) and the entry number.
 extern char starnam[96];
 extern char orbnam[96];
 extern int linenum;
@@ -26,11 +19,36 @@ extern int linenum;
 // Prints the banner, reads orl430_bsp.ini (eight lines, and an optional
 // ninth naming the lunar orientation file), derives tlat, trho, Clightaud
 // and Rearthau and opens eph.ans.  Returns the mask of missing or
-// unreadable lines 1 to 8 (bit 0 for line 1); 0 when there is no file.
-// An illegal jdflag ends the program with status 0.
+// unreadable lines 1 to 8 (bit 0 for line 1); 0 when there is no file;
+// KINIT_JDFLAG for an illegal time-scale line, with nothing opened (the
+// driver prints "Illegal jdflag" and ends the program).
 int kinit(void);
+constexpr int KINIT_JDFLAG = -1;
+// Reads the configuration file at path into the site, weather, time-scale,
+// Delta T and file-name settings; prints what it read when verbose.  Sets
+// Clightaud and Rearthau.  Returns the mask as kinit does (0 when the file
+// is absent).
+int kconfig(const char *path, int verbose);
+// Sets the site: east longitude and geodetic latitude in degrees, height
+// in metres; derives tlat and trho.
+void setsite(double lon, double lat, double h);
+// Replaces the ephemeris and lunar file names, when named without a
+// directory, by where they are found (working directory first).
+void kfindfiles(void);
+// Asks for the entry number and leaves entry linenum of the catalogue
+// name, of n lines (1 or 2), in str1 and str2 (126 bytes each).  Returns
+// 1 on success, 0 on failure (with the message printed).
 int fincat(char *name, int n, char *str1, char *str2);
+// Asks for the star catalogue and entry and reads it into el.  0 on
+// success, -1 on failure (with the message printed).
 int getstar(struct star *el);
+// Asks for the orbit catalogue and entry and reads it into el.  0 on
+// success, 1 when the entry was the Earth (its elements replace those of
+// the earth record), -1 on failure (with the message printed).
 int getorbit(struct orbit *el);
+// The same without asking or echoing: entry `entry` (from 1) of the
+// catalogue file, messages on msg.  Same returns as getstar and getorbit.
+int loadstar(const char *file, int entry, struct star *el, FILE *msg);
+int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg);
 
 #endif

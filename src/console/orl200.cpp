@@ -1,5 +1,5 @@
 // The tabulation driver: the dialogue on the console and the loop over the
-// tabulation dates; the built-in object records.
+// tabulation dates.
 #include "console/orl200.h"
 
 #include <cmath>
@@ -8,48 +8,13 @@
 #include "console/dms.h"
 #include "console/kfiles.h"
 #include "constellations/constel.h"
+#include "core/answer.h"
+#include "core/state.h"
 #include "ephemeris/kepjpl.h"
-#include "librations/rotate.h"
-#include "reduction/lightt.h"
-#include "reduction/moonjpl.h"
-#include "reduction/rplanet.h"
-#include "reduction/rstar.h"
-#include "reduction/sun.h"
+#include "librations/librations.h"
+#include "reduction/evaluate.h"
 #include "time/deltat.h"
 #include "topocentric/trnsit.h"
-
-// Built-in records.  The positions of the planets come from the ephemeris
-// file, so of these records only the name, mag and sdiam are used; their
-// elements are left at zero.  The test orbit carries Mars's elements.
-// Fields: name, epoch, i, W, w, a, dm, ecc, M, equinox, mag, sdiam.
-struct orbit mercury = {"Mercury        ", 0, 0, 0, 0, 0, 0, 0, 0, 0, -0.42, 3.36};
-struct orbit venus = {"Venus          ", 0, 0, 0, 0, 0, 0, 0, 0, 0, -4.4, 8.34};
-struct orbit earth = {"Earth          ", 0, 0, 0, 0, 0, 0, 0, 0, 0, -3.86, 0.0};
-struct orbit mars = {"Mars           ", 0, 0, 0, 0, 0, 0, 0, 0, 0, -1.52, 4.68};
-struct orbit jupiter = {"Jupiter        ", 0, 0, 0, 0, 0, 0, 0, 0, 0, -9.4, 98.44};
-struct orbit saturn = {"Saturn         ", 0, 0, 0, 0, 0, 0, 0, 0, 0, -8.88, 82.73};
-struct orbit uranus = {"Uranus         ", 0, 0, 0, 0, 0, 0, 0, 0, 0, -7.19, 35.02};
-struct orbit neptune = {"Neptune        ", 0, 0, 0, 0, 0, 0, 0, 0, 0, -6.87, 33.5};
-struct orbit pluto = {"Pluto          ", 0, 0, 0, 0, 0, 0, 0, 0, 0, -1.0, 2.07};
-struct orbit test = {"Test orbit     ",
-                     2446800.5,  // epoch
-                     1.8498,     // i
-                     49.457,     // W
-                     286.343,    // w
-                     1.52371,    // a
-                     0.524023,   // dm
-                     0.093472,   // ecc
-                     53.1893,    // M
-                     2446800.5,  // equinox
-                     -1.52,      // mag
-                     4.68};      // sdiam
-struct orbit forbit;
-struct star fstar;
-
-double JD = 0.0;
-int objnum = 0;
-void *elobject = nullptr;
-int prtflg = 1;
 
 // Dialogue values kept from one pass to the next.
 static double djd = 1.0;
@@ -60,42 +25,74 @@ static int itab = 0;
 // Closes the answer file; the program then ends with status 0.
 static int quit(void) {
     fflush(stdout);
-    if (ephfile) {
-        fclose(ephfile);
-        ephfile = nullptr;
-    }
+    ansclose();
     return 0;
 }
 
-// The reduction routine of the selected object.
-static int (*reduction(void))(void) {
-    switch (objnum) {
-    case 0:
-        return dosun;
-    case 3:
-        return domoon;
-    case 88:
-        return dostar;
-    default:
-        return doplanet;
-    }
+// The object of the dialogue's object number (elobject set for it).
+static struct target target_of(int num) {
+    struct target tg = {TARGET_ORBIT, nullptr, nullptr};
+    if (num == 0)
+        tg.kind = TARGET_SUN;
+    else if (num == 3)
+        tg.kind = TARGET_MOON;
+    else if (num == 88) {
+        tg.kind = TARGET_STAR;
+        tg.star = static_cast<struct star *>(elobject);
+    } else
+        tg.orbit = static_cast<struct orbit *>(elobject);
+    return tg;
+}
+
+// The events of the date being tabulated: the search and its report, then
+// the date restored.
+static void events_of(const struct target *tg) {
+    const double J0 = JD, TDT0 = TDT, UT0 = UT;
+    const int prtsave = prtflg;
+    struct evaluator ev = {evalat, const_cast<struct target *>(tg), horizon_of(tg)};
+    struct events evs;
+    iter_trnsit(&ev, UT0, &evs);
+    showevents(&evs, J0);
+    JD = J0;
+    TDT = TDT0;
+    UT = UT0;
+    prtflg = 0;
+    update();
+    prtflg = prtsave;
 }
 
 // One tabulation date: date lines, the answer file's record, the Earth, the
 // object's report and its events.
-static void tabulate(int (*func)(void)) {
+static void tabulate(const struct target *tg) {
     printf("\nJD %.2f,  ", JD);
     update();
-    if (ephfile) fprintf(ephfile, "%.7f", JD);
+    ansdate(JD);
     kepler(TDT, &earth, rearth, eapolar);
-    func();
-    iter_trnsit(func);
+    struct place pl;
+    reduce_target(tg, &pl);
+    events_of(tg);
     printf("\n");
-    if (ephfile) fprintf(ephfile, "\n");
+    ansend();
 }
 
+// The dialogue; a date outside the DE file ends it.
+static int dialogue(void);
+
 int orlmain(void) {
-    kinit();
+    if (kinit() == KINIT_JDFLAG) {
+        printf("Illegal jdflag\n");
+        return 0;
+    }
+    deask = askdefile;
+    try {
+        return dialogue();
+    } catch (const deerror &) {
+        printf("Error, DE file boundary violation\n");
+        return quit();
+    }
+}
+
+static int dialogue(void) {
 
     for (;;) {
         // Date entry.
@@ -142,7 +139,7 @@ int orlmain(void) {
             case 9: elobject = &pluto; break;
             case 10: elobject = &test; break;
             case 11:
-                librations();
+                librations(JD);
                 restart = true;
                 break;
             case 88:
@@ -169,7 +166,7 @@ int orlmain(void) {
         }
         if (restart) continue;
 
-        int (*func)(void) = reduction();
+        const struct target tg = target_of(objnum);
         if (objnum == 88) {
             // One tabulation at the starting date for each star read, until
             // a read fails.
@@ -178,7 +175,7 @@ int orlmain(void) {
                 jdstart = JD;
                 itab = 0;
                 JD = jdstart;
-                tabulate(func);
+                tabulate(&tg);
                 elobject = &fstar;
                 int rd = getstar(&fstar);
                 if (input_ended()) return quit();
@@ -194,59 +191,7 @@ int orlmain(void) {
         jdstart = JD;
         for (itab = 0; itab < ntab; itab++) {
             JD = jdstart + (double)itab * djd;
-            tabulate(func);
+            tabulate(&tg);
         }
     }
-}
-
-// ---- libration report ----
-
-// The Moon's orientation angles for JD: relative to the J2000 equator,
-// then to the J2000 ecliptic, and the ecliptic psi against a linear
-// formula for the Moon's mean argument of latitude.
-int librations(void)
-{
-    int rc = jpl(JD, 13, robject, dp);
-    if (rc < 0)
-        printf("Error, jpl() returned %d\n", rc);
-
-    printf("Equatorial J2000 lunar libration angles:\n");
-    printf("phidot   %24.16e\n", dp[0]);
-    printf("phi      %24.16e\n", robject[0]);
-    printf("thetadot %24.16e\n", dp[1]);
-    printf("theta    %24.16e\n", robject[1]);
-    printf("psidot   %24.16e\n", dp[2]);
-    printf("psi      %24.16e", robject[2]);
-    double psi = robject[2];
-    psi -= 2.0 * PI * floor(psi / (2.0 * PI) + 0.5);
-    robject[2] = psi;
-    printf(" = %.16e\n", psi);
-
-    // J2000 ecliptic to equator is R1(-obliquity); M R1(x) then rotates
-    // ecliptic coordinates into the Moon's frame.
-    double M[3][3], R[3][3];
-    EtoM(robject, M);
-    double x = -84381.406173 * STR;
-    printf("x = %.16e\n", x);
-    midentity(R);
-    mrotx(R, x);
-    mmpy3(M, R, M);
-    MtoE(M, robject);
-
-    printf("Ecliptic J2000 lunar libration angles:\n");
-    printf("phi      %24.16e\n", robject[0]);
-    printf("theta    %24.16e\n", robject[1]);
-    printf("psi      %24.16e\n", robject[2]);
-
-    double T = (JD - 2451545.0) / 36525.0;
-    double F = 335828.3908822 + 1739527250.4927764 * T;
-    F -= 1296000.0 * floor(F / 1296000.0 + 0.5);
-    double Fr = F * STR;
-    double d = (Fr - robject[2]) * RTS;
-    if (d < -648000.0)
-        d += 1296000.0;
-    if (d > 648000.0)
-        d -= 1296000.0;
-    printf("linear approx = %.5e rad, dif = %.3e\"\n", Fr, d);
-    return 0;
 }

@@ -2,7 +2,12 @@
 #ifndef ORL_CONSTELLATIONS_CONSTEL_H
 #define ORL_CONSTELLATIONS_CONSTEL_H
 
+// The constellation holding the direction pp (equatorial, of the mean
+// equinox of epoch, a Julian date): "Ori Orionis" (abbreviation and
+// genitive), or "?? constellation not found".
 const char *whatconstel(double pp[], double epoch);
+// Prints a catalogue star name with its Bayer letter and constellation
+// written out (e.g. "32alOri" as "32 alpha Orionis ").
 int showcname(const char *in);
 
 #endif

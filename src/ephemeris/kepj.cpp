@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-#include "console/dms.h"
+#include "core/angles.h"
+#include "core/constants.h"
 #include "ephemeris/kepjpl.h"
 #include "frames/epsiln.h"
 #include "frames/precess.h"

@@ -1,11 +1,12 @@
 // Keplerian orbits.
 #ifndef ORL_EPHEMERIS_KEPJ_H
 #define ORL_EPHEMERIS_KEPJ_H
-#include "console/orl200.h"
+#include "core/records.h"
 
 // Heliocentric J2000 position of a Keplerian orbit at the TDT date J, and
 // its polar coordinates on the ecliptic of the elements' equinox.  For
 // ecc >= 1, a is the perihelion distance and epoch the perihelion date.
+// Also leaves the position in pobjb and pobjh.
 int kepler0(double J, struct orbit *o, double rect[], double polar[]);
 
 #endif

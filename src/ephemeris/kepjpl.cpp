@@ -14,17 +14,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/dms.h"
+#include "core/angles.h"
+#include "core/constants.h"
+#include "core/state.h"
 #include "ephemeris/kepj.h"
 #include "ephemeris/lunpck.h"
 #include "frames/epsiln.h"
-#include "time/deltat.h"
 
 char defile[128] = "";
 int defd = 0;
 int rec0 = 5120;
 double JDb = 0.0;
 int ndim = 3;
+int (*deask)(char *name, int size) = nullptr;
 
 // First word, last word (last trailer word), days per record, words per
 // record, number of records.  Row k of the requests is element k - 1.
@@ -58,6 +60,10 @@ double psunb[3], vsunb[3], pobjb[3], vobjb[3], pobjh[3], vobjh[3];
 double pearthb[3], vearth[3];
 double jvearth = -1.0;
 
+// Julian dates that the segment summaries of the open file give as the span
+// covered by each row; outside them a record may hold no data (zeros).
+static double rowfrom[14], rowto[14];
+
 // Reads exactly n bytes at byte offset off; false on a short read.
 static bool readat(int fd, void *buf, size_t n, off_t off) {
     char *b = static_cast<char *>(buf);
@@ -89,7 +95,7 @@ static const char *chkde(int fd, char *why, size_t nwhy) {
 
     // Collect the segment summaries: 2 doubles and 6 ints (5 words) each,
     // up to 25 in a summary record, records chained by their first word.
-    struct seg { int32_t ic[6]; };
+    struct seg { double dc[2]; int32_t ic[6]; };
     seg segs[64];
     int nseg = 0;
     int32_t next = int32at(rec + 76);
@@ -100,6 +106,7 @@ static const char *chkde(int fd, char *why, size_t nwhy) {
         double nsum = srec[2];
         if (!(nsum >= 0 && nsum <= 25)) return "bad segment summary record";
         for (int k = 0; k < static_cast<int>(nsum) && nseg < 64; k++) {
+            memcpy(segs[nseg].dc, &srec[3 + 5 * k], sizeof segs[nseg].dc);
             memcpy(segs[nseg].ic, &srec[3 + 5 * k + 2], sizeof segs[nseg].ic);
             nseg++;
         }
@@ -138,41 +145,22 @@ static const char *chkde(int fd, char *why, size_t nwhy) {
                      row + 1, tr[3], tr[2], tr[1], o[4], o[3], o[2]);
             return why;
         }
+        rowfrom[row] = s->dc[0] / 86400.0 + J2000;
+        rowto[row] = s->dc[1] / 86400.0 + J2000;
     }
     return nullptr;
 }
 
-// Asks for the name of the ephemeris file: one whole line, without its
-// newline.  End of input, or a name too long for defile, ends the program.
-static void askdefile(void) {
-    printf("Enter DE file name ? ");
-    fflush(stdout);
-    char line[sizeof defile + 1];
-    if (!fgets(line, sizeof line, stdin)) {
-        printf("\nEnd of input: no DE file, stopping.\n");
-        endofinput();
-    }
-    size_t n = strcspn(line, "\n");
-    if (line[n] != '\n' && n >= sizeof defile) {
-        printf("DE file name longer than %d characters, stopping.\n",
-               static_cast<int>(sizeof defile) - 1);
-        endofinput();
-    }
-    line[n] = '\0';
-    if (n > 0 && line[n - 1] == '\r') line[n - 1] = '\0';
-    memcpy(defile, line, n + 1);
-}
-
 // Opens the ephemeris file, asking for another name while the file cannot
-// be opened or is not a usable DE430 file.
-static void opende(void) {
+// be opened or is not a usable DE430 file.  False when no name is to be
+// had.
+static bool opende(void) {
     while (defd <= 0) {
-        if (defd < 0) askdefile();
-        if (!memchr(defile, '\0', sizeof defile)) {
-            printf("DE file name longer than %d characters, stopping.\n",
-                   static_cast<int>(sizeof defile) - 1);
-            endofinput();
+        if (defd < 0) {
+            if (!deask) return false;
+            deask(defile, static_cast<int>(sizeof defile));
         }
+        if (!memchr(defile, '\0', sizeof defile)) return false;
         int fd = open(defile, O_RDONLY);
         if (fd <= 0) {
             if (fd == 0) close(fd);
@@ -196,13 +184,15 @@ static void opende(void) {
         JDb = mid / 86400.0 + J2000 - objs[0][2] / 2;
         printf("First date in file = %.8E\n", JDb);
     }
+    return true;
 }
 
 int jpl(double J, int row, double p[], double v[]) {
     if (row == 13) return lunpck(J, p, v);  // no lunar angles in this layout
     if (row < 1 || row > 14) return -1;
-    if (defd <= 0) opende();
+    if (defd <= 0 && !opende()) return -1;
     if (!(J >= JDb)) return -1;
+    if (!(J >= rowfrom[row - 1] && J < rowto[row - 1])) return -1;
 
     const int *o = objs[row - 1];
     const int days = o[2], rsize = o[3];
@@ -238,25 +228,22 @@ int jpl(double J, int row, double p[], double v[]) {
     return 0;
 }
 
-// jpl for the DE path; a date outside the file ends the program.
+// jpl for the DE path; a date outside the file is thrown to the console.
 static void jplchk(double J, int row, double p[], double v[]) {
-    if (jpl(J, row, p, v) != 0) {
-        printf("Error, DE file boundary violation\n");
-        exit(0);
-    }
+    if (jpl(J, row, p, v) != 0) throw deerror{J, row};
 }
 
 int kepler(double J, struct orbit *o, double rect[], double polar[]) {
     if (o == &earth) return kepjpl(J, o, rect, polar);
     // Catalogue orbits and the built-in test orbit are solved from their
     // elements.
-    if (o && (objnum == 99 || objnum == 10)) return kepler0(J, o, rect, polar);
+    if (o && o->derow == 0) return kepler0(J, o, rect, polar);
     return kepjpl(J, o, rect, polar);
 }
 
 int kepjpl(double J, struct orbit *o, double rect[], double polar[]) {
     jplchk(J, 10, psunb, vsunb);
-    if (o == &earth || !o || objnum == 3 || objnum < 1 || objnum > 9) {
+    if (o == &earth || !o || o->derow < 1 || o->derow > 9) {
         double m[3], mv[3], e[3], ev[3];
         jplchk(J, 11, m, mv);
         jplchk(J, 12, e, ev);
@@ -281,7 +268,7 @@ int kepjpl(double J, struct orbit *o, double rect[], double polar[]) {
             }
         }
     } else {
-        jplchk(J, objnum, pobjb, vobjb);
+        jplchk(J, o->derow, pobjb, vobjb);
         for (int i = 0; i < 3; i++) {
             pobjh[i] = pobjb[i] - psunb[i];
             vobjh[i] = vobjb[i] - vsunb[i];
@@ -304,6 +291,6 @@ int velearth(double J) {
     if (J == jvearth) return 0;
     jvearth = J;
     double p[3], pol[3];
-    kepler(TDT, &earth, p, pol);
+    kepler(TDT, &earth, p, pol);  // J is TDT at every call
     return 0;
 }

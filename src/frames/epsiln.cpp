@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "console/orl200.h"
+#include "core/constants.h"
 
 double eps, coseps, sineps, jdeps = -1.0;
 
@@ -13,14 +13,18 @@ static const double epscof[11] = {
     -0.005138, 1.9989,   -0.0152,    -468.0927,  84381.412,
 };
 
-int epsiln(double J) {
-    if (J == jdeps) return 0;
+void obliquity(double J, double *e, double *c, double *s) {
     const double T = (J - 2451545.0) / 365250.0;
     double w = epscof[0];
     for (int k = 1; k < 11; k++) w = w * T + epscof[k];
-    eps = w * STR;
-    coseps = std::cos(eps);
-    sineps = std::sin(eps);
+    *e = w * STR;
+    *c = std::cos(*e);
+    *s = std::sin(*e);
+}
+
+int epsiln(double J) {
+    if (J == jdeps) return 0;
+    obliquity(J, &eps, &coseps, &sineps);
     jdeps = J;
     return 0;
 }

@@ -2,8 +2,14 @@
 #ifndef ORL_FRAMES_EPSILN_H
 #define ORL_FRAMES_EPSILN_H
 
+// Mean obliquity of the date jdeps (radians) and its cosine and sine.
 extern double eps, coseps, sineps, jdeps;
 
+// Makes eps, coseps and sineps hold the mean obliquity at the TDT date J
+// (cached by date in jdeps, which starts at -1).
 int epsiln(double J);
+// The mean obliquity at J (radians) and its cosine and sine, without
+// touching the cache.
+void obliquity(double J, double *e, double *c, double *s);
 
 #endif

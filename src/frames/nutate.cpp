@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "console/dms.h"
-#include "console/orl200.h"
+#include "core/constants.h"
+#include "core/printing.h"
 #include "frames/epsiln.h"
 
 double nutl, nuto, jdnut = -1.0;

@@ -2,11 +2,17 @@
 #ifndef ORL_FRAMES_NUTATE_H
 #define ORL_FRAMES_NUTATE_H
 
+// Nutation in longitude and in obliquity (radians) at the date jdnut.
 extern double nutl, nuto, jdnut;
+// Sines and cosines of multiples of the fundamental arguments (sscc).
 extern double ss[5][8], cc[5][8];
 
+// Fills row k of ss and cc with the sines and cosines of 1 to n times arg.
 int sscc(int k, double arg, int n);
+// Makes nutl and nuto hold the nutation at the TDT date J (cached by date).
 int nutlo(double J);
+// Rotates the vector p in place from the mean to the true equator and
+// equinox of J; leaves nutl, nuto and the obliquity of J set.
 int nutate(double J, double p[]);
 
 #endif

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "console/orl200.h"
+#include "core/constants.h"
 #include "frames/epsiln.h"
 
 // General precession in longitude, arcseconds; pA = T * (this sum).
@@ -44,7 +44,8 @@ static void rot(double &u, double &w, double a) {
 
 int precess(double R[], double J, int direction) {
     if (J == J2000) return 0;
-    epsiln(direction == 1 ? J : J2000);
+    double e, coseps, sineps;
+    obliquity(direction == 1 ? J : J2000, &e, &coseps, &sineps);
 
     const double T = (J - J2000) / 36525.0 / 10.0;
     const double pA = STR * T * horner(pAcof, 10, T);
@@ -60,12 +61,12 @@ int precess(double R[], double J, int direction) {
         rot(x, y, pA + W);
         rot(y, z, -inc);
         rot(x, y, -W);
-        epsiln(J2000);
+        obliquity(J2000, &e, &coseps, &sineps);
     } else {
         rot(x, y, W);
         rot(y, z, inc);
         rot(x, y, -W - pA);
-        epsiln(J);
+        obliquity(J, &e, &coseps, &sineps);
     }
 
     // Back to the equator of the output epoch.

@@ -3,10 +3,9 @@
 
 #include <cmath>
 
-double SE, SO, EO, pq, ep, qe;
-
-// p: Earth to body, q: Sun to body, e: Sun to Earth, all in one frame.
-int angles(double p[], double q[], double e[]) {
+int angles(double p[], double q[], double e[], struct triangle *tr) {
+    double &SE = tr->SE, &SO = tr->SO, &EO = tr->EO;
+    double &pq = tr->pq, &ep = tr->ep, &qe = tr->qe;
     long double eo = 0.0L, se = 0.0L, so = 0.0L;
     long double lpq = 0.0L, lep = 0.0L, lqe = 0.0L;
     for (int i = 0; i < 3; i++) {

@@ -3,11 +3,9 @@
 
 #include <cmath>
 
-#include "console/dms.h"
-#include "console/kfiles.h"
+#include "core/printing.h"
+#include "core/state.h"
 #include "ephemeris/kepjpl.h"
-#include "reduction/lightt.h"
-#include "time/deltat.h"
 
 // p: geocentric unit direction, corrected in place.
 int annuab(double p[]) {
@@ -24,7 +22,7 @@ int annuab(double p[]) {
     double pV = (double)pv;
     double f = 1.0 + pV / (1.0 + B);
 
-    double x[3];
+    double x[3], dp[3];
     for (int i = 0; i < 3; i++) {
         x[i] = (B * p[i] + f * V[i]) / (1.0 + pV);
         dp[i] = x[i] - p[i];

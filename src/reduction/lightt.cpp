@@ -4,12 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/dms.h"
-#include "console/kfiles.h"
+#include "core/angles.h"
+#include "core/printing.h"
+#include "core/state.h"
 #include "ephemeris/kepjpl.h"
-#include "time/deltat.h"
-
-double lighttime, dradt, ddecdt, dp[3];
 
 static double length3(const double a[3], const double b[3]) {
     long double s = 0.0L;
@@ -23,9 +21,10 @@ static double length3(const double a[3], const double b[3]) {
 // q: heliocentric body at TDT on entry, at the retarded time on return;
 // e: heliocentric Earth at TDT. pobjb and pearthb hold the barycentric
 // body and Earth at TDT, vearth the Earth's velocity.
-int lightt(struct orbit *elemnt, double q[], double e[]) {
+double lightt(struct orbit *elemnt, double q[], double e[], double *dradt,
+              double *ddecdt) {
     static const double zero[3] = {0.0, 0.0, 0.0};
-    double p0[3], ve[3], p[3], ptemp[3];
+    double p0[3], ve[3], p[3], ptemp[3], dp[3];
 
     for (int i = 0; i < 3; i++) {
         p0[i] = q[i] - e[i];
@@ -41,8 +40,6 @@ int lightt(struct orbit *elemnt, double q[], double e[]) {
         t = (P + 1.97e-8 * std::log((E + P + Q) / (E - P + Q))) / Clightaud;
         kepler(TDT - t, elemnt, q, ptemp);
     }
-    lighttime = t;
-
     if (prtflg) printf("light time %.4fm,  ", 1440.0 * t);
 
     for (int i = 0; i < 3; i++) {
@@ -55,8 +52,8 @@ int lightt(struct orbit *elemnt, double q[], double e[]) {
     // time between the body now and the body as seen from the Earth at
     // the retarded time.
     for (int i = 0; i < 3; i++) p[i] += t * ve[i];
-    deltap(p, p0, &dradt, &ddecdt);
-    dradt /= t;
-    ddecdt /= t;
-    return 0;
+    deltap(p, p0, dradt, ddecdt);
+    *dradt /= t;
+    *ddecdt /= t;
+    return t;
 }

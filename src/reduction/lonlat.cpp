@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/dms.h"
-#include "console/orl200.h"
+#include "core/angles.h"
+#include "core/constants.h"
+#include "core/printing.h"
+#include "core/state.h"
 #include "frames/epsiln.h"
 #include "frames/precess.h"
 

@@ -5,29 +5,19 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/dms.h"
-#include "console/kfiles.h"
-#include "console/orl200.h"
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/printing.h"
+#include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "frames/epsiln.h"
 #include "frames/nutate.h"
 #include "frames/precess.h"
 #include "reduction/angles.h"
 #include "reduction/annuab.h"
-#include "reduction/lightt.h"
 #include "reduction/lonlat.h"
-#include "reduction/rplanet.h"
-#include "time/deltat.h"
 #include "topocentric/altaz.h"
-
-// State of the latest moonll call.
-static double l;                // apparent ecliptic longitude of date, radians
-static double B;                // apparent ecliptic latitude, radians
-static double p;                // horizontal parallax, radians
-static double ra;               // apparent right ascension, radians
-static double dec;              // apparent declination, radians
-static double Rem;              // geocentric distance at the retarded time, AU
-static double moon_light_time;  // days
 
 static const char *const quarter_names[4] = {
     "Full Moon", "Third Quarter", "New Moon", "First Quarter"};
@@ -40,9 +30,11 @@ static double vlen(const double v[])
     return std::sqrt((double)s);
 }
 
-int moonll(double J, double rect[])
+int moonll(double J, double rect[], struct moonplace *m)
 {
     double g[3], pol[3], t;
+    double *obpolar = m->obpolar;
+    struct triangle tr;
 
     // Geometric geocentric Moon at J (kepler serves the Moon for objnum 3).
     kepler(J, nullptr, rect, pol);
@@ -60,22 +52,22 @@ int moonll(double J, double rect[])
         t = vlen(rect) / Clightaud;
         kepler(J - t, nullptr, rect, pol);
     }
-    moon_light_time = t;
+    m->lighttime = t;
     if (prtflg)
         printf("Light time = %.5f sec\n", t * 86400.0);
 
     // Rates of right ascension and declination for the event search.
-    deltap(rect, g, &dradt, &ddecdt);
-    dradt /= t;
-    ddecdt /= t;
+    deltap(rect, g, &m->dradt, &m->ddecdt);
+    m->dradt /= t;
+    m->ddecdt /= t;
 
     double h[3];
     for (int i = 0; i < 3; i++)
         h[i] = rearth[i] + rect[i];
-    angles(rect, h, rearth);
+    angles(rect, h, rearth, &tr);
 
     // To the true equator and equinox of date.
-    double r = EO;
+    double r = tr.EO;
     for (int i = 0; i < 3; i++)
         rect[i] /= r;
     precess(rect, TDT, -1);
@@ -85,13 +77,13 @@ int moonll(double J, double rect[])
 
     double te = eps + nuto;
     double ce = std::cos(te), se = std::sin(te);
-    l = zatan2(rect[0], ce * rect[1] + se * rect[2]);
-    B = std::asin((ce * rect[2] - se * rect[1]) / r);
+    m->l = zatan2(rect[0], ce * rect[1] + se * rect[2]);
+    m->B = std::asin((ce * rect[2] - se * rect[1]) / r);
 
-    Rem = pol[2];
-    p = std::asin(Rearthau / Rem);
-    ra = zatan2(rect[0], rect[1]);
-    dec = std::asin(rect[2] / Rem);
+    m->Rem = pol[2];
+    m->p = std::asin(Rearthau / m->Rem);
+    m->ra = zatan2(rect[0], rect[1]);
+    m->dec = std::asin(rect[2] / m->Rem);
     return 0;
 }
 
@@ -116,9 +108,11 @@ int moonphase(double d, double dist)
     return 0;
 }
 
-int domoon(void)
+int domoon(struct place *pl)
 {
     double s[3], a[3], v[3], h[3], pol[3];
+    struct moonplace mp;
+    struct triangle tr;
 
     // Anti-solar direction of date, for the phase.
     int prtsave = prtflg;
@@ -136,14 +130,21 @@ int domoon(void)
     lonlat(s, TDT, a, 0);
     prtflg = prtsave;
 
-    moonll(TDT, v);
+    moonll(TDT, v, &mp);
+    const double l = mp.l, B = mp.B, p = mp.p, ra = mp.ra, dec = mp.dec;
+    const double Rem = mp.Rem;
     if (prtflg)
-        printf("Geometric lon %.5f, lat %.5f, rad %.7e\n", obpolar[0] * RTD,
-               obpolar[1] * RTD, obpolar[2]);
+        printf("Geometric lon %.5f, lat %.5f, rad %.7e\n", mp.obpolar[0] * RTD,
+               mp.obpolar[1] * RTD, mp.obpolar[2]);
 
     for (int i = 0; i < 3; i++)
         h[i] = s[i] + v[i];
-    angles(v, h, s);
+    angles(v, h, s, &tr);
+    const double ep = tr.ep, pq = tr.pq;
+    pl->ecl_lon = l * RTD;
+    pl->ecl_lat = B * RTD;
+    pl->elongation = std::acos(-ep) * RTD;
+    pl->illuminated = (1.0 + pq) / 2.0;
 
     if (prtflg) {
         printf("Apparent geocentric longitude %.7f deg", l * RTD);
@@ -161,22 +162,26 @@ int domoon(void)
 
         // The answer-file row of the Moon has the layout of the Sun's and
         // the planets': light-time distance, right ascension, declination.
-        if (ephfile)
-            fprintf(ephfile, " %.10e", Clightaud * moon_light_time);
-        ephprint = 1;
+        ansfield(Clightaud * mp.lighttime);
+        ansfield(ra);
+        ansfield(dec);
         printf("    Apparent:  R.A.");
         hms(ra);
         printf("Declination");
         dms(dec);
-        ephprint = 0;
         printf("\n");
         printf("RA = %.6f deg, Dec = %.6f deg, pi = %.7f deg\n", ra * RTD,
                dec * RTD, p * RTD);
     }
 
+    pl->lightdist = Clightaud * mp.lighttime;
+    pl->dradt = mp.dradt;
+    pl->ddecdt = mp.ddecdt;
+    pl->geodist = mp.obpolar[2];
     pol[0] = ra;
     pol[1] = dec;
     pol[2] = Rem;
-    altaz(pol, UT);
+    for (int i = 0; i < 3; i++) pl->apparent[i] = pol[i];
+    altaz(pol, UT, &pl->topo);
     return 0;
 }

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/dms.h"
-#include "console/orl200.h"
-#include "reduction/angles.h"
-#include "reduction/lightt.h"
+#include "core/constants.h"
+#include "core/printing.h"
+#include "core/state.h"
 
 // p: geocentric unit direction of the body, corrected in place;
-// q: heliocentric body, e: heliocentric Earth. The distances and cosines
-// are those of the latest angles() call for this triangle.
-int relativity(double p[], double q[], double e[]) {
+// q: heliocentric body, e: heliocentric Earth, tr their triangle.
+int relativity(double p[], double q[], double e[], const struct triangle *tr) {
+    const double SE = tr->SE, SO = tr->SO, pq = tr->pq, ep = tr->ep, qe = tr->qe;
+    double dp[3];
     // 1.974e-8 AU is the Sun's 2GM/c^2.
     double C = 1.974e-8 / (SE * (1.0 + qe));
     for (int i = 0; i < 3; i++) {

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/dms.h"
-#include "console/kfiles.h"
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/printing.h"
+#include "core/state.h"
 #include "constellations/constel.h"
 #include "ephemeris/kepjpl.h"
 #include "frames/epsiln.h"
@@ -16,31 +19,18 @@
 #include "reduction/lightt.h"
 #include "reduction/lonlat.h"
 #include "reduction/relativity.h"
-#include "time/deltat.h"
 #include "topocentric/altaz.h"
 
-double robject[3], obpolar[3], rearth[3], eapolar[3];
-double astrompol[3], appj2000[3], apparent[3];
-
-// Polar triple of a vector without printing.
-static void topolar(const double p[3], double pol[3]) {
-    double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-    pol[0] = zatan2(p[0], p[1]);
-    pol[1] = std::asin(p[2] / r);
-    pol[2] = r;
-}
-
-int doplanet(void) {
-    struct orbit *o = (struct orbit *)elobject;
+int doplanet(struct orbit *o, struct place *pl) {
+    double robject[3], obpolar[3];
     kepler(TDT, o, robject, obpolar);
-    reduce(o, robject, rearth);
+    reduce(o, robject, rearth, pl);
     return 0;
 }
 
-// q: heliocentric body at TDT (left at the retarded time);
-// e: heliocentric Earth at TDT.
-int reduce(struct orbit *elemnt, double q[], double e[]) {
+int reduce(struct orbit *elemnt, double q[], double e[], struct place *pl) {
     double q0[3], p[3], u[3], polar[3], temp[3];
+    struct triangle tr;
 
     for (int i = 0; i < 3; i++) q0[i] = q[i];
 
@@ -49,15 +39,23 @@ int reduce(struct orbit *elemnt, double q[], double e[]) {
     // Keplerian orbits (the catalogue and the test orbit) are heliocentric:
     // form the light-time distance and the geocentric vector from the
     // heliocentric Earth.
-    if (objnum == 99 || objnum == 10)
+    if (elemnt->derow == 0)
         for (int i = 0; i < 3; i++) pearthb[i] = e[i];
 
-    lightt(elemnt, q, e);
+    const double lighttime = lightt(elemnt, q, e, &pl->dradt, &pl->ddecdt);
+    pl->lightdist = Clightaud * lighttime;
+    pl->geodist = 0.0;
 
-    if (prtflg && ephfile) fprintf(ephfile, " %.10e", Clightaud * lighttime);
+    if (prtflg) ansfield(Clightaud * lighttime);
 
     for (int i = 0; i < 3; i++) p[i] = pobjb[i] - pearthb[i];
-    angles(p, q, e);
+    angles(p, q, e, &tr);
+    const double EO = tr.EO, SO = tr.SO, pq = tr.pq;
+    // pq is the cosine of the phase angle.
+    pl->illuminated = 0.5 * (1.0 + pq);
+    pl->magnitude = elemnt->mag + 2.1715 * std::log(EO * SO)
+                    - 1.085 * std::log((1.01 + 0.99 * pq) / 2.0);
+    pl->elongation = std::acos(-tr.ep) / DTR;
 
     if (prtflg) {
         long double s = 0.0L;
@@ -67,30 +65,28 @@ int reduce(struct orbit *elemnt, double q[], double e[]) {
         }
         printf("true geocentric distance %.7f au    ", std::sqrt((double)s));
         printf("equatorial diameter %.2f\"\n", 2.0 * elemnt->sdiam / EO);
-        // pq is the cosine of the phase angle.
-        double k = 0.5 * (1.0 + pq);
-        double V = elemnt->mag + 2.1715 * std::log(EO * SO)
-                   - 1.085 * std::log((1.01 + 0.99 * pq) / 2.0);
-        printf("approx. visual magnitude %.1f, phase %.3f\n", V, k);
+        printf("approx. visual magnitude %.1f, phase %.3f\n", pl->magnitude, pl->illuminated);
     }
 
     for (int i = 0; i < 3; i++) {
         p[i] /= EO;
         u[i] = p[i];
     }
-    topolar(p, astrompol);
-    astrompol[2] = EO;
+    topolar(p, pl->astrom);
+    pl->astrom[2] = EO;
 
     if (prtflg) {
-        showrd("Astrometric J2000.0:", p, polar);
+        topolar(p, polar);
+        showrd("Astrometric J2000.0:", polar);
         precess(u, B1950, -1);
-        showrd("Astrometric B1950.0:", u, polar);
+        topolar(u, polar);
+        showrd("Astrometric B1950.0:", polar);
     }
 
-    relativity(p, q, e);
+    relativity(p, q, e, &tr);
     annuab(p);
-    topolar(p, appj2000);
-    appj2000[2] = EO;
+    topolar(p, pl->appj2000);
+    pl->appj2000[2] = EO;
 
     precess(p, TDT, -1);
     epsiln(TDT);
@@ -98,12 +94,15 @@ int reduce(struct orbit *elemnt, double q[], double e[]) {
 
     if (prtflg) printf("%s.", whatconstel(p, TDT));
 
-    ephprint = 1;
-    showrd("    Apparent:", p, polar);
-    ephprint = 0;
+    topolar(p, polar);
+    if (prtflg) {
+        ansfield(polar[0]);
+        ansfield(polar[1]);
+    }
+    showrd("    Apparent:", polar);
 
     polar[2] = EO;
-    for (int i = 0; i < 3; i++) apparent[i] = polar[i];
-    altaz(polar, UT);
+    for (int i = 0; i < 3; i++) pl->apparent[i] = polar[i];
+    altaz(polar, UT, &pl->topo);
     return 0;
 }

@@ -5,17 +5,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/dms.h"
-#include "console/kfiles.h"
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/printing.h"
+#include "core/state.h"
 #include "frames/epsiln.h"
 #include "frames/nutate.h"
 #include "frames/precess.h"
 #include "reduction/angles.h"
 #include "reduction/annuab.h"
-#include "reduction/lightt.h"
 #include "reduction/relativity.h"
-#include "reduction/rplanet.h"
-#include "time/deltat.h"
 #include "topocentric/altaz.h"
 
 // One km/s in AU per Julian century.
@@ -38,15 +38,16 @@ static const double Mat[6][6] = {
     {0.238514, -0.002667, -0.008541, 0.01118251, 0.99995883, -2.718e-05},
     {-0.435623, 0.012254, 0.002117, 0.00485767, -2.714e-05, 1.00000956}};
 
-int dostar(void)
+int dostar(struct star *el, struct place *pl)
 {
-    rstar((struct star *)elobject);
+    rstar(el, pl);
     return 0;
 }
 
-int rstar(struct star *el)
+int rstar(struct star *el, struct place *pl)
 {
     double p[3], m[3], q[3], e[3], u[3], polar[3];
+    struct triangle tr;
 
     for (;;) {
         double c = std::cos(el->dec), s = std::sin(el->dec);
@@ -76,42 +77,54 @@ int rstar(struct star *el)
 
     for (int i = 0; i < 3; i++)
         e[i] = rearth[i];
-    angles(q, q, e);
-    double r = EO;
+    angles(q, q, e, &tr);
+    double r = tr.EO;
+    pl->magnitude = el->mag;
+    pl->elongation = std::acos(-tr.ep) / DTR;
     for (int i = 0; i < 3; i++) {
         q[i] /= r;
         u[i] = q[i];
     }
 
+    topolar(q, pl->astrom);
     if (prtflg) {
         printf("approx. visual magnitude %.1f\n", el->mag);
-        showrd("Astrometric J2000.0:", q, polar);
+        topolar(q, polar);
+        showrd("Astrometric J2000.0:", polar);
         precess(u, B1950, -1);
-        showrd("Astrometric B1950.0:", u, polar);
+        topolar(u, polar);
+        showrd("Astrometric B1950.0:", polar);
         for (int i = 0; i < 3; i++)
             u[i] = q[i];
         precess(u, TDT, -1);
-        showrd("Astrometric of date:", u, polar);
+        topolar(u, polar);
+        showrd("Astrometric of date:", polar);
     }
 
-    relativity(q, q, e);
+    relativity(q, q, e, &tr);
     annuab(q);
+    topolar(q, pl->appj2000);
     precess(q, TDT, -1);
     epsiln(TDT);
     nutate(TDT, q);
 
     // The answer-file row of a star holds its apparent right ascension and
     // declination, like those of the other objects.
-    if (prtflg)
-        ephprint = 1;
-    showrd("    Apparent:", q, polar);
-    ephprint = 0;
+    topolar(q, polar);
+    if (prtflg) {
+        ansfield(polar[0]);
+        ansfield(polar[1]);
+    }
+    showrd("    Apparent:", polar);
 
     // A star does not move during the rise and set search.
-    dradt = 0.0;
-    ddecdt = 0.0;
+    pl->dradt = 0.0;
+    pl->ddecdt = 0.0;
+    pl->lightdist = 0.0;
+    pl->geodist = 0.0;
     polar[2] = 1.0e38;
-    altaz(polar, UT);
+    for (int i = 0; i < 3; i++) pl->apparent[i] = polar[i];
+    altaz(polar, UT, &pl->topo);
     return 0;
 }
 

@@ -4,30 +4,20 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/dms.h"
-#include "console/kfiles.h"
-#include "console/orl200.h"
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/printing.h"
+#include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "frames/epsiln.h"
 #include "frames/nutate.h"
 #include "frames/precess.h"
 #include "reduction/annuab.h"
-#include "reduction/lightt.h"
 #include "reduction/lonlat.h"
-#include "reduction/rplanet.h"
-#include "time/deltat.h"
 #include "topocentric/altaz.h"
 
-// Polar triple of a vector without printing.
-static void topolar(const double p[3], double pol[3]) {
-    double len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-    pol[0] = zatan2(p[0], p[1]);
-    pol[1] = std::asin(p[2] / len);
-    pol[2] = len;
-}
-
-// Requires kepler() for the Earth at TDT just before the call.
-int dosun(void) {
+int dosun(struct place *pl) {
     double g[3], h[3], pe[3], ps[3], p[3], p0[3], m[3], d[3];
     double polar[3], temp[3];
 
@@ -50,7 +40,9 @@ int dosun(void) {
         r = temp[2];
     }
 
-    if (prtflg && ephfile) fprintf(ephfile, " %.10e", t * Clightaud);
+    pl->lightdist = t * Clightaud;
+    pl->geodist = 0.0;
+    if (prtflg) ansfield(t * Clightaud);
 
     for (int i = 0; i < 3; i++) {
         h[i] = -h[i];
@@ -63,20 +55,20 @@ int dosun(void) {
         showcor("aberration", p0, d);
     }
 
-    deltap(h, g, &dradt, &ddecdt);
-    dradt /= t;
-    ddecdt /= t;
+    deltap(h, g, &pl->dradt, &pl->ddecdt);
+    pl->dradt /= t;
+    pl->ddecdt /= t;
 
     // r is the Sun-Earth distance at the retarded time; p / r is a unit
     // vector to about 1e-8.
     for (int i = 0; i < 3; i++) p[i] /= r;
-    topolar(p, astrompol);
-    astrompol[2] = r;
+    topolar(p, pl->astrom);
+    pl->astrom[2] = r;
 
     // annuab's velearth() brings the Earth's vectors back to TDT.
     annuab(p);
-    topolar(p, appj2000);
-    appj2000[2] = r;
+    topolar(p, pl->appj2000);
+    pl->appj2000[2] = r;
 
     precess(p, TDT, -1);
     for (int i = 0; i < 3; i++) m[i] = p[i];
@@ -84,19 +76,21 @@ int dosun(void) {
     epsiln(TDT);
     nutate(TDT, p);
 
-    ephprint = 1;
-    showrd("    Apparent:", p, polar);
-    ephprint = 0;
-
+    topolar(p, polar);
     if (prtflg) {
-        // Mean longitude of date plus the nutation in longitude; not
-        // brought back into one turn.
-        double lambda = zatan2(m[0], coseps * m[1] + sineps * m[2]) + nutl;
-        printf("Apparent longitude %.6f deg\n", lambda * RTD);
+        ansfield(polar[0]);
+        ansfield(polar[1]);
     }
+    showrd("    Apparent:", polar);
+
+    // Mean longitude of date plus the nutation in longitude; the report
+    // does not bring it back into one turn.
+    double lambda = zatan2(m[0], coseps * m[1] + sineps * m[2]) + nutl;
+    if (prtflg) printf("Apparent longitude %.6f deg\n", lambda * RTD);
+    pl->ecl_lon = mod360(lambda * RTD);
 
     polar[2] = r;
-    for (int i = 0; i < 3; i++) apparent[i] = polar[i];
-    altaz(polar, UT);
+    for (int i = 0; i < 3; i++) pl->apparent[i] = polar[i];
+    altaz(polar, UT, &pl->topo);
     return 0;
 }

@@ -3,11 +3,8 @@
 
 #include <cmath>
 
-#include "console/dms.h"
-#include "console/kfiles.h"
-#include "console/orl200.h"
-
-double TDT = 0.0, UT = 0.0;
+#include "core/state.h"
+#include "time/calendar.h"
 
 // Delta T in seconds at the beginning of every hundredth year from -1000
 // to 1700 (entry n: year 100 n - 1000).

@@ -5,16 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/dms.h"
-#include "console/kfiles.h"
-#include "console/orl200.h"
+#include "core/angles.h"
+#include "core/constants.h"
+#include "core/printing.h"
+#include "core/state.h"
 #include "topocentric/diurab.h"
 #include "topocentric/diurpx.h"
 #include "topocentric/refrac.h"
 #include "topocentric/sidrlt.h"
-#include "topocentric/trnsit.h"
-
-double azimuth, elevation, refracted_elevation;
 
 // asin of a sine that rounding may have carried just past +-1 (an object
 // in the zenith or at a celestial pole).
@@ -22,7 +20,7 @@ static double asin1(double x) { return std::asin(x > 1.0 ? 1.0 : (x < -1.0 ? -1.
 
 // pol: right ascension and declination of date (radians) and geocentric
 // distance (AU, 1e38 for a star); J the instant in UT.  pol is not changed.
-int altaz(double pol[3], double J) {
+int altaz(const double pol[3], double J, struct topoplace *tp) {
     double ra = pol[0];
     double dec = pol[1];
     double dist = pol[2];
@@ -35,8 +33,12 @@ int altaz(double pol[3], double J) {
     }
 
     diurab(last, &ra, &dec);
-    // First estimates of the day's events from the place before parallax.
-    trnsit(J, last - ra, dec);
+    // The first estimates of the day's events start from the place before
+    // parallax.
+    tp->ut = J;
+    tp->last = last;
+    tp->lha = last - ra;
+    tp->dec = dec;
     diurpx(last, &ra, &dec, dist);
 
     double H = last - ra;
@@ -44,11 +46,14 @@ int altaz(double pol[3], double J) {
     double cosphi = std::cos(phi), sinphi = std::sin(phi);
     double cosd = std::cos(dec), sind = std::sin(dec);
     double cosH = std::cos(H), sinH = std::sin(H);
-    azimuth = zatan2(cosphi * sind - sinphi * cosd * cosH, -cosd * sinH) * RTD;
-    elevation = asin1(sind * sinphi + cosphi * cosd * cosH) * RTD;
+    const double azimuth = zatan2(cosphi * sind - sinphi * cosd * cosH, -cosd * sinH) * RTD;
+    const double elevation = asin1(sind * sinphi + cosphi * cosd * cosH) * RTD;
 
     double R = refrac(elevation);
-    refracted_elevation = elevation + R;
+    const double refracted_elevation = elevation + R;
+    tp->azimuth = azimuth;
+    tp->elevation = elevation;
+    tp->refracted_elevation = refracted_elevation;
 
     // Back to the equator from the refracted altitude and the azimuth.
     double a = azimuth * DTR;
@@ -64,6 +69,8 @@ int altaz(double pol[3], double J) {
     while (dra < -PI) dra += 2.0 * PI;
     while (dra > PI) dra -= 2.0 * PI;
     double ddec = dect - dec;
+    tp->ra = rat;
+    tp->decl = dect;
 
     if (prtflg) {
         printf("atmospheric refraction %.3f deg  dRA %.3fs dDec %.2f\"\n", R,

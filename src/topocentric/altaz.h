@@ -1,9 +1,12 @@
 // Topocentric place: altitude and azimuth.
 #ifndef ORL_TOPOCENTRIC_ALTAZ_H
 #define ORL_TOPOCENTRIC_ALTAZ_H
+#include "core/place.h"
 
-extern double azimuth, elevation, refracted_elevation;  // degrees
-
-int altaz(double pol[3], double J);
+// From the apparent place pol (right ascension and declination of date,
+// radians; geocentric distance, AU, 1e38 for a star) at the instant J (UT)
+// to the topocentric place *tp at the site: diurnal aberration, parallax
+// and refraction; prints the steps while prtflg is set.
+int altaz(const double pol[3], double J, struct topoplace *tp);
 
 #endif

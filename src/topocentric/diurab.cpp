@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/kfiles.h"
-#include "console/orl200.h"
+#include "core/constants.h"
+#include "core/state.h"
 
 int diurab(double last, double *ra, double *dec) {
     double H = last - *ra;

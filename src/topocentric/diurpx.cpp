@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "console/dms.h"
-#include "console/kfiles.h"
-#include "console/orl200.h"
-#include "ephemeris/kepjpl.h"
+#include "core/angles.h"
+#include "core/constants.h"
+#include "core/printing.h"
+#include "core/state.h"
 
 // Earth equatorial radii per astronomical unit.
 static double DISFAC;

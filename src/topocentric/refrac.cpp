@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "console/kfiles.h"
-#include "console/orl200.h"
+#include "core/constants.h"
+#include "core/state.h"
 
 // alt is the true (airless) altitude in degrees; the result, in degrees,
 // is to be added to it.

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "console/orl200.h"
+#include "core/constants.h"
+#include "core/state.h"
 #include "frames/epsiln.h"
 #include "frames/nutate.h"
-#include "time/deltat.h"
 
 double sidrlt(double j, double tlong) {
     // Split at the preceding 0h UT.

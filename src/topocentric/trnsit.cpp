@@ -6,35 +6,26 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/dms.h"
-#include "console/kfiles.h"
-#include "console/orl200.h"
-#include "ephemeris/kepjpl.h"
-#include "reduction/lightt.h"
-#include "reduction/rplanet.h"
-#include "time/deltat.h"
-#include "topocentric/altaz.h"
-
-double r_trnsit, r_rise, r_set;
-int f_trnsit, southern_hemisphere;
-double semidiameter, elevation_threshold;
-double t_trnsit, t_rise, t_set, elevation_trnsit;
+#include "core/constants.h"
+#include "core/printing.h"
+#include "core/state.h"
+#include "time/calendar.h"
 
 static const double TPI = 2.0 * PI;
 
-// Hour angle (-pi to pi) and its rate (turns per day) of the latest
-// estimate; the walk south of the equator steers by them.
-static double est_lha, est_rate;
-
-// J: instant (UT); lha: local hour angle and dec: declination, radians.
-int trnsit(double J, double lha, double dec) {
-    f_trnsit = 0;
+int trnsit(double J, double lha, double dec, int horizon,
+           const struct place *pl, struct estimate *est) {
+    double &r_trnsit = est->r_trnsit, &r_rise = est->r_rise, &r_set = est->r_set;
+    double &semidiameter = est->semidiameter;
+    double &elevation_threshold = est->elevation_threshold;
+    const double dradt = pl->dradt, ddecdt = pl->ddecdt;
+    est->f_trnsit = 0;
     r_rise = -10.0;
     r_set = -10.0;
 
     double phi = glat * DTR;
     double sinphi = std::sin(phi), cosphi = std::cos(phi);
-    southern_hemisphere = (sinphi < 0.0) ? 1 : 0;
+    est->southern_hemisphere = (sinphi < 0.0) ? 1 : 0;
 
     // UT time of day of J, radians.
     double x = (J - (std::floor(J - 0.5) + 0.5)) * TPI;
@@ -47,8 +38,8 @@ int trnsit(double J, double lha, double dec) {
     // Rate of the hour angle, turns per day.
     double k = 1.00273790934 - dradt / TPI;
     r_trnsit = x - H / k;
-    est_lha = H;
-    est_rate = k;
+    est->lha = H;
+    est->rate = k;
 
     if (prtflg > 1) {
         printf("approx local meridian transit");
@@ -61,12 +52,12 @@ int trnsit(double J, double lha, double dec) {
     // Horizon of the object: the topocentric altitude, before refraction,
     // at which it counts as rising or setting.
     double s0;
-    if (objnum == 0) {
+    if (horizon == HORIZON_SUN) {
         semidiameter = 0.2666666666666667;
         elevation_threshold = -0.8333333333333333;
         s0 = -0.014543897651582658;
-    } else if (objnum == 3) {
-        double p = std::asin(1.0 / (23454.78 * obpolar[2]));  // horizontal parallax
+    } else if (horizon == HORIZON_MOON) {
+        double p = std::asin(1.0 / (23454.78 * pl->geodist));  // horizontal parallax
         double s = 0.2725076 * p + 3.874e-7;                   // semidiameter
         semidiameter = s * RTD;
         elevation_threshold = -0.5666666666666667 - semidiameter;
@@ -85,7 +76,7 @@ int trnsit(double J, double lha, double dec) {
     double c = (s0 - sinphi * sind) / (cosphi * cosd);
     if (c >= 1.0 || c <= -1.0) return 0;  // never rises, or never sets
 
-    f_trnsit = 1;
+    est->f_trnsit = 1;
     double H0 = std::acos(c);
     // First-order allowance for the motion in declination.
     double D = -ddecdt * (sinphi - 0.009890037858741148 * sind) /
@@ -103,31 +94,39 @@ int trnsit(double J, double lha, double dec) {
     return 0;
 }
 
-// One silent evaluation of the object at the instant t.
-static void iter_func(int (*func)(void), double t) {
-    int prtsave = prtflg;
-    prtflg = 0;
-    JD = t;
-    update();
-    kepler(TDT, &earth, rearth, eapolar);
-    func();
-    prtflg = prtsave;
+// The state of one search: the evaluation it repeats, the latest
+// evaluation and its estimates, and the events found so far.
+struct search {
+    const struct evaluator *ev;
+    struct place pl;
+    struct estimate est;
+    double t_rise, t_set;
+};
+
+// One silent evaluation of the object at the instant t, with its first
+// estimates.
+static void iter_func(struct search *S, double t) {
+    S->ev->fn(S->ev->ctx, t, &S->pl);
+    const struct topoplace &tp = S->pl.topo;
+    trnsit(tp.ut, tp.lha, tp.dec, S->ev->horizon, &S->pl, &S->est);
 }
+
+static double elevation(const struct search *S) { return S->pl.topo.elevation; }
+static double azimuth(const struct search *S) { return S->pl.topo.azimuth; }
 
 // Julian date of 0h UT of t's date.
 static double day_base(double t) { return std::floor(t - 0.5) + 0.5; }
 
 // Bisection for the crossing of the horizon between t1 and t2; e2 is the
-// elevation at t2 (e1, at t1, is not needed).
-double search_halve(double t1, double e1, double t2, double e2, int (*func)(void)) {
-    (void)e1;
+// elevation at t2.  The threshold is that of the latest estimate.
+static double search_halve(struct search *S, double t1, double t2, double e2) {
     double a = t1, b = t2;
-    double g = e2 - elevation_threshold;
+    double g = e2 - S->est.elevation_threshold;
     double m = 0.5 * (a + b);
     while (std::fabs(b - a) > 0.00001) {
         m = 0.5 * (a + b);
-        iter_func(func, m);
-        double e = elevation - elevation_threshold;
+        iter_func(S, m);
+        double e = elevation(S) - S->est.elevation_threshold;
         if (g * e > 0.0) {
             b = m;
             g = e;
@@ -148,43 +147,41 @@ static const int MAXWALK = 200;
 static double north_fraction(double az) { return (az < 180.0) ? az / 360.0 : 1.0 - az / 360.0; }
 static double north_step(double az) { return (az < 180.0) ? -0.5 * north_fraction(az) : 0.5 * north_fraction(az); }
 
-static void walk_north(double T, double E, int (*func)(void)) {
+static void walk_north(struct search *S, double T, double E) {
     double t = T - 0.25, q = T, eq = E;
-    t_rise = -1.0;
+    S->t_rise = -1.0;
     for (int n = 0; n < MAXWALK; n++) {
-        iter_func(func, t);
-        if (elevation <= elevation_threshold) {
-            t_rise = search_halve(t, elevation, q, eq, func);
-            f_trnsit = 1;
+        iter_func(S, t);
+        if (elevation(S) <= S->est.elevation_threshold) {
+            S->t_rise = search_halve(S, t, q, eq);
             break;
         }
-        if (north_fraction(azimuth) <= 0.005) break;
+        if (north_fraction(azimuth(S)) <= 0.005) break;
         q = t;
-        eq = elevation;
-        t += north_step(azimuth);
+        eq = elevation(S);
+        t += north_step(azimuth(S));
     }
 
     t = T + 0.25;
-    t_set = -1.0;
+    S->t_set = -1.0;
     for (int n = 0; n < MAXWALK; n++) {
-        iter_func(func, t);
-        if (elevation <= elevation_threshold) {
-            t_set = search_halve(t, elevation, T, E, func);
-            f_trnsit = 1;
+        iter_func(S, t);
+        if (elevation(S) <= S->est.elevation_threshold) {
+            S->t_set = search_halve(S, t, T, E);
             return;
         }
-        if (north_fraction(azimuth) <= 0.005) return;
-        t += north_step(azimuth);
+        if (north_fraction(azimuth(S)) <= 0.005) return;
+        t += north_step(azimuth(S));
     }
 }
 
 // Days from the latest evaluation to the nearest lower culmination
 // (hour angle pi), negative when it lies in the past.
-static double to_lower_culmination(void) {
-    double dH = PI - est_lha;
+static double to_lower_culmination(const struct search *S) {
+    double dH = PI - S->est.lha;
     while (dH > PI) dH -= TPI;
     while (dH <= -PI) dH += TPI;
-    return dH / (TPI * est_rate);
+    return dH / (TPI * S->est.rate);
 }
 
 // South of the equator an object that circles the south celestial pole
@@ -193,182 +190,192 @@ static double to_lower_culmination(void) {
 // day before (after) the transit jump to the lower culmination, where the
 // altitude is least; an object still above its horizon there neither rises
 // nor sets, otherwise the crossing is bracketed.
-static void walk_south(double T, double E, int (*func)(void)) {
+static void walk_south(struct search *S, double T, double E) {
     double t = T - 0.25, q = T, eq = E;
-    t_rise = -1.0;
+    S->t_rise = -1.0;
     for (int n = 0; n < 12; n++) {
-        iter_func(func, t);
-        if (elevation <= elevation_threshold) {
-            t_rise = search_halve(t, elevation, q, eq, func);
-            f_trnsit = 1;
+        iter_func(S, t);
+        if (elevation(S) <= S->est.elevation_threshold) {
+            S->t_rise = search_halve(S, t, q, eq);
             break;
         }
-        double dt = to_lower_culmination();
+        double dt = to_lower_culmination(S);
         if (std::fabs(dt) <= 0.0001) break;
         q = t;
-        eq = elevation;
+        eq = elevation(S);
         t += dt;
     }
 
     t = T + 0.25;
-    t_set = -1.0;
+    S->t_set = -1.0;
     for (int n = 0; n < 12; n++) {
-        iter_func(func, t);
-        if (elevation <= elevation_threshold) {
-            t_set = search_halve(t, elevation, T, E, func);
-            f_trnsit = 1;
+        iter_func(S, t);
+        if (elevation(S) <= S->est.elevation_threshold) {
+            S->t_set = search_halve(S, t, T, E);
             return;
         }
-        double dt = to_lower_culmination();
+        double dt = to_lower_culmination(S);
         if (std::fabs(dt) <= 0.0001) return;
         t += dt;
     }
 }
 
 // The walk for an object whose estimate finds no rising or setting while
-// it stands above its horizon at the transit t.
-int no_rise_set(double t, int (*func)(void)) {
-    double E = elevation_trnsit;
-    if (southern_hemisphere)
-        walk_south(t, E, func);
+// it stands above its horizon at the transit t, of altitude E.
+static void no_rise_set(struct search *S, double t, double E) {
+    if (S->est.southern_hemisphere)
+        walk_south(S, t, E);
     else
-        walk_north(t, E, func);
-    return 0;
+        walk_north(S, t, E);
 }
 
-int iter_trnsit(int (*func)(void)) {
-    int prtsave = prtflg;
-    double J0 = JD, TDT0 = TDT, UT0 = UT;
+int iter_trnsit(const struct evaluator *ev, double ut0, struct events *out) {
+    struct search S;
+    S.ev = ev;
+    S.t_rise = S.t_set = -1.0;
+    out->found = 0;
+    out->t_trnsit = out->t_rise = out->t_set = -1.0;
+    out->elevation_trnsit = 0.0;
+    out->warning = EVW_NONE;
+    out->nocross = EVX_NONE;
 
     // Transit: iterate on the estimate until it settles.
-    double d = day_base(UT0);
-    iter_func(func, UT0);
-    double rho = r_trnsit;
+    double d = day_base(ut0);
+    iter_func(&S, ut0);
+    double rho = S.est.r_trnsit;
     double t = d + rho / TPI;
-    double p = UT0;
+    double p = ut0;
     int n = 1;
-    bool found = true;
     while (std::fabs(t - p) > 0.0001) {
-        iter_func(func, t);
-        rho = r_trnsit;
+        iter_func(&S, t);
+        rho = S.est.r_trnsit;
         if (++n > 10) {
-            printf("? Transit time did not converge.\n");
-            found = false;
-            break;
+            out->warning = EVW_TRANSIT;
+            return 0;
         }
         d = day_base(t);
         p = t;
         t = d + rho / TPI;
     }
 
-    if (found) {
-        double d0 = d;
-        t_trnsit = t;
-        elevation_trnsit = elevation;
-        double sigma = r_set;
+    out->found = 1;
+    double d0 = d;
+    const double t_trnsit = t;
+    const double elevation_trnsit = elevation(&S);
+    out->t_trnsit = t_trnsit;
+    out->elevation_trnsit = elevation_trnsit;
+    double sigma = S.est.r_set;
 
-        if (f_trnsit == 0) {
-            t_rise = t_set = -1.0;
-            if (elevation_trnsit > elevation_threshold) no_rise_set(t_trnsit, func);
-            goto report;
+    if (S.est.f_trnsit == 0) {
+        if (elevation_trnsit > S.est.elevation_threshold) {
+            out->nocross = EVX_ABOVE;
+            no_rise_set(&S, t_trnsit, elevation_trnsit);
+        } else {
+            out->nocross = EVX_BELOW;
         }
-
-        // Rise: the one before the transit.
-        {
-            double b = d0;
-            double tau = d0 + r_rise / TPI;
-            if (tau >= t_trnsit) {
-                b = d0 - 1.0;
-                tau -= 1.0;
-            }
-            for (int m = 0;;) {
-                iter_func(func, tau);
-                if (f_trnsit == 0) {
-                    t_rise = t_set = -1.0;
-                    no_rise_set(t_trnsit, func);
-                    goto report;
-                }
-                if (++m > 10) {
-                    printf("? Rise time did not converge.\n");
-                    t_rise = t_set = -1.0;
-                    goto report;
-                }
-                double tn = b + r_rise / TPI;
-                if (tn > t_trnsit) {
-                    b -= 1.0;
-                    tn -= 1.0;
-                }
-                if (std::fabs(tn - tau) <= 0.0001) {
-                    t_rise = tn;
-                    break;
-                }
-                tau = tn;
-            }
-        }
-
-        // Set: the one after the transit, from the transit's estimate.
-        {
-            double c = d0;
-            double ups = d0 + sigma / TPI;
-            if (t_trnsit >= ups) {
-                c = d0 + 1.0;
-                ups += 1.0;
-            }
-            for (int k = 0;;) {
-                iter_func(func, ups);
-                if (f_trnsit == 0) {
-                    t_rise = t_set = -1.0;
-                    no_rise_set(t_trnsit, func);
-                    goto report;
-                }
-                if (++k > 10) {
-                    printf("? Set time did not converge.\n");
-                    t_set = -1.0;
-                    goto report;
-                }
-                double un = c + r_set / TPI;
-                if (t_trnsit > un) {
-                    c += 1.0;
-                    un += 1.0;
-                }
-                if (std::fabs(un - ups) <= 0.0001) {
-                    t_set = un;
-                    break;
-                }
-                ups = un;
-            }
-        }
-
-    report:
-        prtflg = 1;
-        printf("local meridian transit ");
-        UT = t_trnsit;
-        jtocal(t_trnsit);
-        if (t_rise != -1.0) {
-            printf("rises ");
-            UT = t_rise;
-            jtocal(t_rise);
-        }
-        if (t_set != -1.0) {
-            printf("sets ");
-            UT = t_set;
-            jtocal(t_set);
-            if (t_rise != -1.0 && t_set - t_rise > 0.0 && t_set - t_rise < 1.0)
-                printf("Visible hours %.4f\n", (t_set - t_rise) * 24.0);
-        }
-        // An absent event (-1) is always far from the date.
-        if (std::fabs(J0 - t_rise) > 0.5 && std::fabs(J0 - t_trnsit) > 0.5 &&
-            std::fabs(J0 - t_set) > 0.5)
-            printf("? wrong event date.\n");
+        goto done;
     }
 
-    // Restore the date being tabulated.
-    JD = J0;
-    TDT = TDT0;
-    UT = UT0;
-    prtflg = 0;
-    update();
+    // Rise: the one before the transit.
+    {
+        double b = d0;
+        double tau = d0 + S.est.r_rise / TPI;
+        if (tau >= t_trnsit) {
+            b = d0 - 1.0;
+            tau -= 1.0;
+        }
+        for (int m = 0;;) {
+            iter_func(&S, tau);
+            if (S.est.f_trnsit == 0) {
+                S.t_rise = S.t_set = -1.0;
+                out->nocross = elevation_trnsit > S.est.elevation_threshold ? EVX_ABOVE : EVX_BELOW;
+                no_rise_set(&S, t_trnsit, elevation_trnsit);
+                goto done;
+            }
+            if (++m > 10) {
+                out->warning = EVW_RISE;
+                S.t_rise = S.t_set = -1.0;
+                goto done;
+            }
+            double tn = b + S.est.r_rise / TPI;
+            if (tn > t_trnsit) {
+                b -= 1.0;
+                tn -= 1.0;
+            }
+            if (std::fabs(tn - tau) <= 0.0001) {
+                S.t_rise = tn;
+                break;
+            }
+            tau = tn;
+        }
+    }
+
+    // Set: the one after the transit, from the transit's estimate.
+    {
+        double c = d0;
+        double ups = d0 + sigma / TPI;
+        if (t_trnsit >= ups) {
+            c = d0 + 1.0;
+            ups += 1.0;
+        }
+        for (int k = 0;;) {
+            iter_func(&S, ups);
+            if (S.est.f_trnsit == 0) {
+                S.t_rise = S.t_set = -1.0;
+                out->nocross = elevation_trnsit > S.est.elevation_threshold ? EVX_ABOVE : EVX_BELOW;
+                no_rise_set(&S, t_trnsit, elevation_trnsit);
+                goto done;
+            }
+            if (++k > 10) {
+                out->warning = EVW_SET;
+                S.t_set = -1.0;
+                goto done;
+            }
+            double un = c + S.est.r_set / TPI;
+            if (t_trnsit > un) {
+                c += 1.0;
+                un += 1.0;
+            }
+            if (std::fabs(un - ups) <= 0.0001) {
+                S.t_set = un;
+                break;
+            }
+            ups = un;
+        }
+    }
+
+done:
+    out->t_rise = S.t_rise;
+    out->t_set = S.t_set;
+    return 0;
+}
+
+// One event's date line; "TDT" where the instant is the TDT that the last
+// evaluation left (the input and the dynamical time scale are one then).
+static void showevent(const char *what, double t) {
+    printf("%s", what);
+    jtocals(t, t == TDT ? "TDT" : "UT");
+}
+
+int showevents(const struct events *e, double J0) {
+    static const char *const warnings[] = {nullptr, "? Transit time did not converge.\n",
+                                           "? Rise time did not converge.\n",
+                                           "? Set time did not converge.\n"};
+    if (e->warning > EVW_NONE && e->warning <= EVW_SET) printf("%s", warnings[e->warning]);
+    if (!e->found) return 0;
+    int prtsave = prtflg;
+    prtflg = 1;
+    showevent("local meridian transit ", e->t_trnsit);
+    if (e->t_rise != -1.0) showevent("rises ", e->t_rise);
+    if (e->t_set != -1.0) {
+        showevent("sets ", e->t_set);
+        if (e->t_rise != -1.0 && e->t_set - e->t_rise > 0.0 && e->t_set - e->t_rise < 1.0)
+            printf("Visible hours %.4f\n", (e->t_set - e->t_rise) * 24.0);
+    }
+    // An absent event (-1) is always far from the date.
+    if (std::fabs(J0 - e->t_rise) > 0.5 && std::fabs(J0 - e->t_trnsit) > 0.5 &&
+        std::fabs(J0 - e->t_set) > 0.5)
+        printf("? wrong event date.\n");
     prtflg = prtsave;
-    f_trnsit = 1;
     return 0;
 }

@@ -15,8 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "console/kfiles.h"
-#include "console/orl200.h"
 #include "ephemeris/kepj.h"
 #include "reduction/lonlat.h"
 #include "support/harness.h"

@@ -9,8 +9,15 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "console/kfiles.h"
-#include "console/orl200.h"
 #include "ephemeris/kepjpl.h"
 #include "ephemeris/lunpck.h"
 
@@ -142,7 +149,6 @@ TEST_F(Kinit, PrintedLinesAndSettings) {
     EXPECT_STREQ(defile, "de430.bsp");
     EXPECT_STREQ(lpfile, "moon.bpc");
     ASSERT_NE(ephfile, nullptr);
-    EXPECT_EQ(ephprint, 0);
     // Speed of light 173.1446 AU/day; Earth's radius in AU.
     EXPECT_NEAR(Clightaud, 173.144632674, 1e-8);
     EXPECT_NEAR(Rearthau, 6378.1363 / 149597870.7, 1e-18);

@@ -8,13 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "constellations/constel.h"
 #include "support/harness.h"
 
 namespace {
 
 const double B1875 = 2405889.25855;
-const double J2000 = 2451545.0;
 const double DEG = M_PI / 180.0;
 
 // Unit vector for right ascension h m s and declination in degrees.

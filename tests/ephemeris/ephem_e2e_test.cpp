@@ -4,6 +4,14 @@
 
 #include <string>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "support/harness.h"
 
 namespace {
@@ -32,15 +40,21 @@ RunResult run(const std::string &ini, const std::string &input,
 
 const std::string kOpened = "Opened de430.bsp\nFirst date in file = 2.28718450E+06\n";
 
+// Outside DE430's span, and outside the test file's 1959-12-10 to 2060-01-30
+// inside it, where its records hold zeros: the program stops at the date,
+// before any place is printed.
 TEST(EphemE2E, DatesOutsideTheFileEndTheProgram) {
-    for (const char *year : {"1000", "3000"}) {
+    for (const char *year : {"1000", "1959", "2061", "3000"}) {
         RunResult r = run(default_ini(), one(year, 4));
         EXPECT_EQ(r.status, 0) << year;
         EXPECT_NE(r.out.find(kOpened), std::string::npos) << r.out;
         const std::string msg = "Error, DE file boundary violation\n";
-        ASSERT_GE(r.out.size(), msg.size());
+        ASSERT_GE(r.out.size(), kOpened.size() + msg.size()) << year;
         EXPECT_EQ(r.out.substr(r.out.size() - msg.size()), msg) << year << "\n" << r.out;
         EXPECT_EQ(count_of(r.out, "Planet number"), 1) << year;  // nothing after it
+        EXPECT_EQ(r.out.substr(r.out.size() - msg.size() - kOpened.size(), kOpened.size()),
+                  kOpened)
+            << year << "\n" << r.out;
     }
 }
 

@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "console/orl200.h"
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "ephemeris/kepj.h"
 #include "ephemeris/kepjpl.h"
 #include "frames/epsiln.h"
@@ -19,7 +26,7 @@ namespace {
 
 struct orbit make(double a, double ecc, double M, double i = 0, double W = 0, double w = 0,
                   double dm = 0, double epoch = J2000, double equinox = J2000) {
-    struct orbit o = {"orbit", epoch, i, W, w, a, dm, ecc, M, equinox, 0, 0};
+    struct orbit o = {"orbit", epoch, i, W, w, a, dm, ecc, M, equinox, 0, 0, 0};
     return o;
 }
 
@@ -149,13 +156,11 @@ TEST(Kepler0, EdgeCasesOfTheElements) {
     o = make(0.4, 1.0, 0.0, 30, 40, 50);
     kepler0(J2000, &o, rect, polar);
     EXPECT_NEAR(polar[2], 0.4, 1e-16);
-    // Elements of another equinox: the distance is unchanged by precession,
-    // and the obliquity is left at J2000.
+    // Elements of another equinox: the distance is unchanged by precession.
     o = make(3.0, 0.1, 45.0, 12, 34, 56, 0, J2000, B1950);
     kepler0(2440000.5, &o, rect, polar);
     EXPECT_NEAR(std::sqrt(rect[0] * rect[0] + rect[1] * rect[1] + rect[2] * rect[2]), polar[2],
                 1e-14);
-    EXPECT_EQ(jdeps, J2000);
 }
 
 }  // namespace

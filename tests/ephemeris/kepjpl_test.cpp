@@ -13,7 +13,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/orl200.h"
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
+#include "console/dms.h"
 #include "ephemeris/kepjpl.h"
 #include "ephemeris/lunpck.h"
 #include "time/deltat.h"
@@ -67,7 +75,6 @@ void state(double J, int body, double ratio, double s[6]) {
     auto earthb = [&](double pe[3], double ve[3]) {
         if (ratio == 0.0) {
             double r[3], pol[3];
-            objnum = 0;
             ASSERT_EQ(kepjpl(J, &earth, r, pol), 0);
             for (int i = 0; i < 3; i++) {
                 pe[i] = pearthb[i];
@@ -93,7 +100,6 @@ void state(double J, int body, double ratio, double s[6]) {
         double g[3], gv[3];
         if (ratio == 0.0) {
             double r[3], pol[3];
-            objnum = 3;
             ASSERT_EQ(kepjpl(J, nullptr, r, pol), 0);
             for (int i = 0; i < 3; i++) {
                 g[i] = pobjh[i];
@@ -238,11 +244,15 @@ TEST(Jpl, FirstDateAndEnds) {
     EXPECT_EQ(jpl(std::nan(""), 3, q, qv), -1);
     for (int i = 0; i < 3; i++) EXPECT_EQ(q[i], 7.0);
     for (int i = 0; i < 3; i++) EXPECT_EQ(qv[i], 7.0);
-    EXPECT_EQ(jpl(JDb, 3, q, qv), 0);
-    // Every row covers 401792 days; its end and beyond are refused.
+    // The test file's summaries give 1959-12-10 to 2060-01-30 for every
+    // row: dates in the layout but outside that span are refused.
     for (int row : {1, 2, 3, 4, 9, 10, 11, 12, 14}) {
-        EXPECT_EQ(jpl(JDb + 401792.0 - 1e-3, row, q, qv), 0) << row;
-        EXPECT_EQ(jpl(JDb + 401792.0, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(JDb, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(2436912.5 - 1e-3, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(2436912.5, row, q, qv), 0) << row;
+        EXPECT_EQ(jpl(2473488.5 - 1e-3, row, q, qv), 0) << row;
+        EXPECT_EQ(jpl(2473488.5, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(JDb + 401792.0 - 1e-3, row, q, qv), -1) << row;
         EXPECT_EQ(jpl(1e300, row, q, qv), -1) << row;
     }
     EXPECT_EQ(jpl(2451545.0, 0, q, qv), -1);
@@ -279,7 +289,6 @@ TEST(Kepjpl, EarthRequestLeavesTheProgramWideVectors) {
     use_test_file();
     const double J = 2451545.0;
     double r[3], pol[3];
-    objnum = 99;  // the Earth's record always takes the DE path
     ASSERT_EQ(kepler(J, &earth, r, pol), 0);
     double b[3], bv[3], s[3], sv[3];
     ASSERT_EQ(jpl(J, 3, b, bv), 0);
@@ -300,7 +309,6 @@ TEST(Kepjpl, EarthRequestLeavesTheProgramWideVectors) {
 
 TEST(Kepjpl, MoonIsGeocentricWithEclipticPolarCoordinates) {
     use_test_file();
-    objnum = 3;
     double r[3], pol[3];
     ASSERT_EQ(kepler(2451545.0, nullptr, r, pol), 0);
     // Geocentric: between perigee and apogee.
@@ -329,7 +337,6 @@ TEST(Kepjpl, VelearthRecomputesOnlyForANewDate) {
     double ve[3] = {vearth[0], vearth[1], vearth[2]};
     // A planet request in between leaves the Earth's vectors alone, and a
     // second call for the same date does nothing.
-    objnum = 4;
     double r[3], pol[3];
     kepler(2452100.5, &mars, r, pol);
     pearthb[0] = 42.0;
@@ -345,11 +352,9 @@ TEST(Kepler, TestOrbitIsSolvedFromItsElements) {
     use_test_file();
     // The test orbit carries Mars's elements of 1987: at their epoch its
     // heliocentric place is within a few thousandths of an AU of DE Mars.
-    objnum = 10;
     double r[3], pol[3], m[3], mpol[3];
     ASSERT_EQ(kepler(test.epoch, &test, r, pol), 0);
     for (int i = 0; i < 3; i++) EXPECT_EQ(pobjh[i], r[i]);
-    objnum = 4;
     ASSERT_EQ(kepler(test.epoch, &mars, m, mpol), 0);
     double d = 0;
     for (int i = 0; i < 3; i++) d += (r[i] - m[i]) * (r[i] - m[i]);
@@ -370,21 +375,11 @@ void request_into(const std::string &file, const std::string &input, const std::
     if (!freopen(inpath.c_str(), "r", stdin)) _exit(3);
     if (!freopen(out.c_str(), "w", stdout)) _exit(3);
     use_file(file);
+    deask = askdefile;
     double r[3], pol[3];
-    objnum = 0;
     kepler(J, &earth, r, pol);
     printf("returned\n");
     fflush(stdout);
-    _exit(1);
-}
-
-// Death-test helper: a Moon (3) or Mars (4) request with standard output
-// into `out`.
-void kepler_into(int obj, double J, const std::string &out) {
-    if (!freopen(out.c_str(), "w", stdout)) _exit(3);
-    double r[3], pol[3];
-    objnum = obj;
-    kepler(J, obj == 3 ? nullptr : &mars, r, pol);
     _exit(1);
 }
 
@@ -434,6 +429,29 @@ class DeFile : public ::testing::Test {
     void patch_int(long byte, int v) { patch(byte, &v, 4); }
     void patch_double(long byte, double v) { patch(byte, &v, 8); }
 };
+
+// With summaries that give DE430's whole span (as JPL's de430.bsp has
+// them), every row covers 401792 days from the first date; its end and
+// beyond are refused.
+TEST_F(DeFile, LayoutEndsWhenTheSummariesCoverIt) {
+    const long sum = 3072 + 8 * 3;  // summary record 4, first summary
+    for (int row = 0; row < 14; row++) {
+        patch_double(sum + 5 * 8 * row, (2287184.5 - 2451545.0) * 86400.0);
+        patch_double(sum + 5 * 8 * row + 8, (2287184.5 + 401792.0 - 2451545.0) * 86400.0);
+    }
+    use_file(path);
+    double q[3], qv[3];
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(jpl(2451545.0, 3, q, qv), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(JDb, 2287184.5);
+    EXPECT_EQ(jpl(JDb, 3, q, qv), 0);
+    for (int row : {1, 2, 3, 4, 9, 10, 11, 12, 14}) {
+        EXPECT_EQ(jpl(JDb + 401792.0 - 1e-3, row, q, qv), 0) << row;
+        EXPECT_EQ(jpl(JDb + 401792.0, row, q, qv), -1) << row;
+        EXPECT_EQ(jpl(1e300, row, q, qv), -1) << row;
+    }
+}
 
 TEST_F(DeFile, LayoutCopyIsAccepted) {
     EXPECT_EXIT(request_into(path, "", dir + "/out", 2451545.0), ::testing::ExitedWithCode(1), "");
@@ -544,20 +562,25 @@ TEST_F(DeFile, ShortReadGivesFailureAndNoPosition) {
         EXPECT_EQ(qv[i], 7.0);
     }
     // The DE path reports it like a date outside the file.
-    EXPECT_EXIT(kepler_into(3, 2451545.0, dir + "/out"), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(slurp(dir + "/out"), "Error, DE file boundary violation\n");
+    double r[3], pol[3];
+    EXPECT_THROW(kepler(2451545.0, nullptr, r, pol), deerror);
 }
 
-TEST(Kepjpl, DateOutsideTheFileEndsTheProgram) {
+// The console turns it into "Error, DE file boundary violation" and the
+// end of the program (the end-to-end tests).
+TEST(Kepjpl, DateOutsideTheFileIsThrown) {
     use_test_file();
     double p[3], v[3];
     testing::internal::CaptureStdout();
     jpl(2451545.0, 1, p, v);
     testing::internal::GetCapturedStdout();
-    const std::string out = "/tmp/orl-boundary-" + std::to_string(getpid()) + ".out";
-    EXPECT_EXIT(kepler_into(4, 2000000.5, out), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(slurp(out), "Error, DE file boundary violation\n");
-    unlink(out.c_str());
+    double r[3], pol[3];
+    try {
+        kepler(2000000.5, &mars, r, pol);
+        ADD_FAILURE() << "no error";
+    } catch (const deerror &e) {
+        EXPECT_EQ(e.J, 2000000.5);
+    }
 }
 
 }  // namespace

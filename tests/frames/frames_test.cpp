@@ -8,7 +8,14 @@
 #include <sstream>
 #include <string>
 
-#include "console/orl200.h"
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "frames/epsiln.h"
 #include "frames/nutate.h"
 #include "frames/precess.h"
@@ -87,15 +94,18 @@ TEST(Precess, RoundTripsAndLength) {
 TEST(Precess, DirectionsEpochsAndObliquityCache) {
     // The J2000 equinox seen from a later date lies east of the new
     // equinox and north of the equator.
+    epsiln(J1900);
+    const double eps1900 = eps;
     double v[3] = {1, 0, 0};
     precess(v, J2000 + 36525.0, -1);
     EXPECT_GT(v[1], 0.0);
     EXPECT_GT(v[2], 0.0);
-    // The obliquity is left at the output epoch.
-    EXPECT_EQ(jdeps, J2000 + 36525.0);
+    // The obliquity cache is left as it was, in both directions.
+    EXPECT_EQ(jdeps, J1900);
     double w[3] = {1, 0, 0};
     precess(w, J2000 + 36525.0, 1);
-    EXPECT_EQ(jdeps, J2000);
+    EXPECT_EQ(jdeps, J1900);
+    EXPECT_EQ(eps, eps1900);
     // Any direction other than 1 goes from J2000 to the date.
     for (int dir : {0, 2}) {
         double x[3] = {1, 0, 0};

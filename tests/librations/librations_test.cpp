@@ -8,9 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "console/orl200.h"
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "ephemeris/lunpck.h"
 #include "reduction/rplanet.h"
+#include "librations/librations.h"
 #include "support/harness.h"
 
 namespace {
@@ -79,9 +87,8 @@ Report parse_report(const std::string &out, size_t skip)
 
 std::string report_for(double jd)
 {
-    JD = jd;
     testing::internal::CaptureStdout();
-    librations();
+    librations(jd);
     return testing::internal::GetCapturedStdout();
 }
 
@@ -129,9 +136,9 @@ TEST(Librations, ReportOverACentury)
            worst_d, worst_node / DEG);
 }
 
-// A failed request prints the reader's reason, the error line and then the
-// report from what robject and dp held.
-TEST(Librations, FailedRequestStillReports)
+// A failed request prints the reader's reason and the error line, and no
+// angles: there are none for that date.
+TEST(Librations, FailedRequestPrintsOnlyTheReason)
 {
     struct Case {
         std::string file;
@@ -144,22 +151,12 @@ TEST(Librations, FailedRequestStillReports)
     };
     for (const Case &c : cases) {
         strcpy(lpfile, c.file.c_str());
-        robject[0] = 0.25;
-        robject[1] = 0.5;
-        robject[2] = 7.0;
         std::string out = report_for(c.jd);
         std::vector<std::string> L = lines_of(out);
-        ASSERT_GE(L.size(), 2u) << out;
+        ASSERT_EQ(L.size(), 2u) << out;
         EXPECT_NE(L[0].find(c.file), std::string::npos) << L[0];
         EXPECT_NE(L[0].find(c.reason), std::string::npos) << L[0];
         EXPECT_EQ(L[1].rfind("Error, jpl() returned -", 0), 0u) << L[1];
-        Report r = parse_report(out, 2);
-        EXPECT_EQ(r.eq[1], 0.25);
-        EXPECT_EQ(r.eq[3], 0.5);
-        EXPECT_EQ(r.eq[5], 7.0);
-        EXPECT_NEAR(r.psired, 7.0 - 2 * M_PI, 1e-15);
-        EXPECT_GE(r.d, -648000.0);
-        EXPECT_LE(r.d, 648000.0);
     }
 }
 
@@ -199,7 +196,8 @@ TEST(Librations, ObjectElevenEndToEnd)
 }
 
 // Without the ninth line the default file is looked for in the working
-// directory; here it is absent, so the error line comes with the report.
+// directory; here it is absent, so the error line ends the report and the
+// dialogue goes on.
 TEST(Librations, DefaultFileAbsent)
 {
     RunSetup s;
@@ -208,6 +206,7 @@ TEST(Librations, DefaultFileAbsent)
     RunResult r = run_orl430(s);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("<moon_pa_de430_1550_2650.bpc>"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Error, jpl() returned -1\nEquatorial J2000 lunar libration angles:"),
+    EXPECT_NE(r.out.find("Error, jpl() returned -1\nEnter starting date of tabulation"),
               std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("libration angles"), std::string::npos) << r.out;
 }

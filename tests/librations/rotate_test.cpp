@@ -5,6 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "librations/rotate.h"
 
 namespace {

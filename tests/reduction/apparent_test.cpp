@@ -11,8 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "console/kfiles.h"
-#include "console/orl200.h"
 #include "ephemeris/kepjpl.h"
 #include "reduction/angles.h"
 #include "reduction/lightt.h"
@@ -45,31 +52,21 @@ std::vector<Row> load_rows() {
     return rows;
 }
 
-struct orbit *record_of(int obj) {
-    switch (obj) {
-    case 1: return &mercury;
-    case 2: return &venus;
-    case 4: return &mars;
-    case 5: return &jupiter;
-    case 6: return &saturn;
-    case 7: return &uranus;
-    case 8: return &neptune;
-    case 9: return &pluto;
-    default: return nullptr;
-    }
-}
+// The record of each planet of the fixture, by its DE row.
+struct orbit *const planets[10] = {nullptr, &mercury, &venus, nullptr, &mars,
+                                   &jupiter, &saturn, &uranus, &neptune, &pluto};
 
-// Reduces one object silently, the way the tabulation driver does.
-void reduce_at(int obj, double tdt) {
+// Reduces one object (0 the Sun, else a planet) silently at tdt.
+place reduce_at(int obj, double tdt) {
     quiet_reductions();
-    objnum = obj;
-    elobject = record_of(obj);
     JD = TDT = UT = tdt;
     kepler(TDT, &earth, rearth, eapolar);
+    place pl;
     if (obj == 0)
-        dosun();
+        dosun(&pl);
     else
-        doplanet();
+        doplanet(planets[obj], &pl);
+    return pl;
 }
 
 // Differences in arcseconds: RA (as an angle on the sky, times cos Dec)
@@ -96,7 +93,8 @@ TEST(Apparent, PlacesAgreeWithSkyfield) {
     for (const Row &r : rows) {
         SCOPED_TRACE("object " + std::to_string(r.obj) + " TDT " +
                      std::to_string(r.tdt));
-        reduce_at(r.obj, r.tdt);
+        const place pl = reduce_at(r.obj, r.tdt);
+        const double *astrompol = pl.astrom, *appj2000 = pl.appj2000, *apparent = pl.apparent;
         double dra, ddec;
         Worst &w = worst[r.obj];
 
@@ -127,10 +125,21 @@ TEST(Apparent, PlacesAgreeWithSkyfield) {
         // converged value by about (radial velocity / c)^2 of the
         // distance, up to a few 1e-8 au for Mercury.
         if (r.obj != 0) {
+            // The triangle of the body at the retarded time, as the
+            // reduction forms it.
+            double q[3], pol[3], e[3], p[3];
+            kepler(TDT - pl.lightdist / Clightaud, planets[r.obj], q, pol);
+            for (int i = 0; i < 3; i++) {
+                e[i] = rearth[i];
+                p[i] = pobjb[i] - pearthb[i];
+            }
+            triangle tr;
+            angles(p, q, e, &tr);
+            const double SE = tr.SE, EO = tr.EO, SO = tr.SO;
             double shapiro =
                 1.97e-8 * std::log((SE + EO + SO) / (SE - EO + SO));
             double dl =
-                std::fabs(lighttime * Clightaud - shapiro - r.lightdist);
+                std::fabs(pl.lightdist - shapiro - r.lightdist);
             EXPECT_LT(dl, 1e-7);
             w.light = std::max(w.light, dl);
         }

@@ -7,8 +7,15 @@
 #include <cstdio>
 #include <string>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "console/kfiles.h"
-#include "console/orl200.h"
 #include "ephemeris/kepjpl.h"
 #include "frames/epsiln.h"
 #include "reduction/angles.h"
@@ -46,7 +53,9 @@ std::string capture(void (*fn)()) {
 TEST(Angles, RightTriangle) {
     // Sun at the origin, Earth at (1,0,0), body at (1,1,0).
     double e[3] = {1, 0, 0}, q[3] = {1, 1, 0}, p[3] = {0, 1, 0};
-    angles(p, q, e);
+    triangle tr;
+    angles(p, q, e, &tr);
+    const double EO = tr.EO, SE = tr.SE, SO = tr.SO, pq = tr.pq, ep = tr.ep, qe = tr.qe;
     EXPECT_DOUBLE_EQ(EO, 1.0);
     EXPECT_DOUBLE_EQ(SE, 1.0);
     EXPECT_DOUBLE_EQ(SO, std::sqrt(2.0));
@@ -57,7 +66,9 @@ TEST(Angles, RightTriangle) {
 
 TEST(Angles, BodyAtTheSunKeepsPlainDotProducts) {
     double e[3] = {0.6, 0.8, 0}, q[3] = {0, 0, 0}, p[3] = {-0.6, -0.8, 0};
-    angles(p, q, e);
+    triangle tr;
+    angles(p, q, e, &tr);
+    const double SO = tr.SO, pq = tr.pq, ep = tr.ep, qe = tr.qe;
     EXPECT_EQ(SO, 0.0);
     EXPECT_EQ(pq, 0.0);
     EXPECT_EQ(qe, 0.0);
@@ -66,9 +77,10 @@ TEST(Angles, BodyAtTheSunKeepsPlainDotProducts) {
 
 TEST(Angles, StarLikeSameVectorForBodyAndHeliocentre) {
     double e[3] = {0.3, -0.9, 0.2}, p[3] = {0.48, 0.6, 0.64};
-    angles(p, p, e);
-    EXPECT_NEAR(pq, 1.0, 1e-15);
-    EXPECT_DOUBLE_EQ(qe, ep);
+    triangle tr;
+    angles(p, p, e, &tr);
+    EXPECT_NEAR(tr.pq, 1.0, 1e-15);
+    EXPECT_DOUBLE_EQ(tr.qe, tr.ep);
 }
 
 // ---- lonlat ----
@@ -155,9 +167,6 @@ TEST(Annuab, ZeroVelocityLeavesDirection) {
     EXPECT_EQ(p[0], 0.48);
     EXPECT_EQ(p[1], 0.6);
     EXPECT_EQ(p[2], 0.64);
-    EXPECT_EQ(dp[0], 0.0);
-    EXPECT_EQ(dp[1], 0.0);
-    EXPECT_EQ(dp[2], 0.0);
 }
 
 TEST(Annuab, RelativisticAberrationFormula) {
@@ -204,10 +213,11 @@ TEST(Relativity, StarDeflectionAtTheLimbAndAtQuadrature) {
         double p[3] = {std::cos(el), std::sin(el), 0};
         double q[3] = {p[0], p[1], p[2]};
         double p0[3] = {p[0], p[1], p[2]};
-        angles(p, q, e);
-        relativity(p, q, e);
+        triangle tr;
+        angles(p, q, e, &tr);
+        relativity(p, q, e, &tr);
         EXPECT_NEAR(angle_between(p, p0) * RTS, c[1], c[2]) << c[0];
-        EXPECT_LT(dp[0], 0.0);
+        EXPECT_LT(p[0] - p0[0], 0.0);
     }
 }
 
@@ -231,22 +241,23 @@ TEST(Relativity, PlanetBeyondTheSunFollowsTheTwoDistanceFormula) {
     double want[3];
     for (int i = 0; i < 3; i++)
         want[i] = pu[i] + f * (dot(pu, qu) * eu[i] - dot(eu, pu) * qu[i]);
-    angles(p, q, e);
-    relativity(pu, q, e);
+    triangle tr;
+    angles(p, q, e, &tr);
+    relativity(pu, q, e, &tr);
     for (int i = 0; i < 3; i++) EXPECT_NEAR(pu[i], want[i], 1e-17);
 }
 
 // ---- lightt ----
 
 namespace {
-struct orbit circ = {"Circle", J2000, 0, 0, 0, 1.0, 0, 0, 0, J2000, 0, 0};
+struct orbit circ = {"Circle", J2000, 0, 0, 0, 1.0, 0, 0, 0, J2000, 0, 0, 0};
 double lt_q[3], lt_e[3];
-void lightt_call() { lightt(&circ, lt_q, lt_e); }
+double lighttime, dradt, ddecdt;  // what lightt returned
+void lightt_call() { lighttime = lightt(&circ, lt_q, lt_e, &dradt, &ddecdt); }
 // A body on a circle of 1 AU at longitude 0, the Earth 60 degrees away
 // on the same circle: all three sides of the triangle are 1 AU.
 void lightt_setup() {
     quiet_reductions();
-    objnum = 99;
     TDT = J2000;
     double pol[3];
     kepler(TDT, &circ, lt_q, pol);

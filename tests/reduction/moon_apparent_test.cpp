@@ -11,9 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "console/dms.h"
 #include "console/kfiles.h"
-#include "console/orl200.h"
 #include "ephemeris/kepjpl.h"
 #include "reduction/lightt.h"
 #include "reduction/moonjpl.h"
@@ -60,11 +67,12 @@ protected:
         kepler(TDT, &earth, rearth, eapolar);
     }
     // domoon with printing on; returns what it printed.
-    static std::string report(double tdt) {
+    static std::string report(double tdt, place *pl = nullptr) {
+        place scratch;
         at(tdt);
         prtflg = 1;
         testing::internal::CaptureStdout();
-        domoon();
+        domoon(pl ? pl : &scratch);
         fflush(stdout);
         return testing::internal::GetCapturedStdout();
     }
@@ -85,14 +93,15 @@ TEST_F(MoonTest, ApparentPlaceAgreesWithSkyfield) {
         at(e.tdt);
         prtflg = 0;
         double v[3];
-        moonll(TDT, v);
+        moonplace mp;
+        moonll(TDT, v, &mp);
         double r = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         double sep = sep_arcsec(zatan2(v[0], v[1]), std::asin(v[2] / r),
                                 e.ra, e.dec);
         EXPECT_LT(sep, 0.05) << "TDT " << e.tdt;
         worst = std::max(worst, sep);
         // obpolar carries the geometric distance at TDT.
-        EXPECT_NEAR(obpolar[2], e.geometric, 1e-12) << "TDT " << e.tdt;
+        EXPECT_NEAR(mp.obpolar[2], e.geometric, 1e-12) << "TDT " << e.tdt;
     }
     printf("largest difference from skyfield %.4f arcsec\n", worst);
 }
@@ -135,25 +144,26 @@ TEST_F(MoonTest, PrintingOffChangesNothingButThePrinting) {
     const double tdt = 2461043.2175;
     ephfile = tmpfile();
     ASSERT_NE(ephfile, nullptr);
-    report(tdt);
-    double on[] = {obpolar[0], obpolar[1], obpolar[2], dradt, ddecdt,
-                   azimuth, elevation};
+    place a, b;
+    report(tdt, &a);
+    double on[] = {a.geodist, a.apparent[0], a.apparent[1], a.dradt, a.ddecdt,
+                   a.topo.azimuth, a.topo.elevation};
     long written = ftell(ephfile);
     EXPECT_GT(written, 0);
 
     at(tdt);
     prtflg = 0;
     testing::internal::CaptureStdout();
-    domoon();
+    domoon(&b);
     fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(ftell(ephfile), written);
-    double off[] = {obpolar[0], obpolar[1], obpolar[2], dradt, ddecdt,
-                    azimuth, elevation};
+    double off[] = {b.geodist, b.apparent[0], b.apparent[1], b.dradt, b.ddecdt,
+                    b.topo.azimuth, b.topo.elevation};
     for (int i = 0; i < 7; i++) EXPECT_EQ(on[i], off[i]) << i;
     // The Moon moves east by roughly half a degree an hour.
-    EXPECT_GT(dradt, 0.15);
-    EXPECT_LT(dradt, 0.35);
+    EXPECT_GT(b.dradt, 0.15);
+    EXPECT_LT(b.dradt, 0.35);
 }
 
 // Dated events: the total lunar eclipse of 2000 January 21 (greatest at

@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "reduction/moonjpl.h"
 
 namespace {

@@ -10,7 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "console/orl200.h"
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "support/harness.h"
 
 namespace {

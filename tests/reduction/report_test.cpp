@@ -7,13 +7,21 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "console/kfiles.h"
-#include "console/orl200.h"
 #include "ephemeris/kepjpl.h"
 #include "frames/epsiln.h"
 #include "frames/nutate.h"
 #include "reduction/angles.h"
 #include "reduction/lightt.h"
+#include "reduction/evaluate.h"
 #include "reduction/rplanet.h"
 #include "reduction/sun.h"
 #include "support/harness.h"
@@ -21,14 +29,14 @@
 
 namespace {
 
-// Runs fn with printing on, the answer file in a temporary file; returns
-// what was printed and leaves the answer-file text in *ans.
-std::string run_printing(int (*fn)(), std::string *ans) {
+// Reduces the target with printing on, the answer file in a temporary
+// file; returns what was printed and leaves the answer-file text in *ans.
+std::string run_printing(target tg, place *pl, std::string *ans) {
     FILE *f = tmpfile();
     ephfile = f;
     prtflg = 1;
     testing::internal::CaptureStdout();
-    fn();
+    reduce_target(&tg, pl);
     fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
     prtflg = 0;
@@ -54,12 +62,13 @@ double field(const std::string &out, const std::string &label) {
 
 // A body on a circle of 2 AU in the ecliptic, seen from an Earth held at
 // (1, 0, 0) at rest: at J2000 it stands at opposition.
-struct orbit outer = {"Outer", J2000, 0, 0, 0, 2.0, 0, 0, 0, J2000, -9.40, 0};
+struct orbit outer = {"Outer", J2000, 0, 0, 0, 2.0, 0, 0, 0, J2000, -9.40, 0, 0};
+
+const target SUN = {TARGET_SUN, nullptr, nullptr};
+target body(orbit *o) { return target{TARGET_ORBIT, o, nullptr}; }
 
 void outer_setup() {
     quiet_reductions();
-    objnum = 99;
-    elobject = &outer;
     JD = TDT = UT = J2000;
     rearth[0] = 1;
     rearth[1] = rearth[2] = 0;
@@ -72,62 +81,58 @@ void outer_setup() {
 TEST(Planet, FullPhaseAndZeroDiameter) {
     outer_setup();
     std::string ans;
-    std::string out = run_printing(doplanet, &ans);
+    place pl;
+    std::string out = run_printing(body(&outer), &pl, &ans);
     // Magnitude mag + 5 log10(EO SO) with EO = 1, SO = 2: -9.40 + 1.505.
     EXPECT_NE(out.find("approx. visual magnitude -7.9, phase 1.000\n"),
               std::string::npos) << out;
     EXPECT_NE(out.find("true geocentric distance 1.0000000 au    "
                        "equatorial diameter 0.00\"\n"),
               std::string::npos) << out;
-    EXPECT_NEAR(pq, 1.0, 1e-9);
     // The orbit is heliocentric: the geocentric vector is formed from the
     // heliocentric Earth, so the distance is 1 AU, not 1 AU off the barycentre.
-    EXPECT_NEAR(EO, 1.0, 1e-8);
-    EXPECT_NEAR(lighttime * Clightaud, 1.0, 1e-7);
+    EXPECT_NEAR(pl.apparent[2], 1.0, 1e-8);
+    EXPECT_NEAR(pl.lightdist, 1.0, 1e-7);
 }
 
 TEST(Planet, PrintingOffGivesTheSameResultsAndWritesNothing) {
     quiet_reductions();
-    objnum = 4;
-    elobject = &mars;
     earth_at(2455000.3);
     std::string ans;
-    std::string out = run_printing(doplanet, &ans);
-    double lt = lighttime, ra = dradt, dd = ddecdt;
-    double app[3] = {apparent[0], apparent[1], apparent[2]};
-    double ro[3] = {robject[0], robject[1], robject[2]};
+    place on, off;
+    run_printing(body(&mars), &on, &ans);
 
     // The answer file gets the light-time distance, then RA and Dec.
     char want[128];
-    snprintf(want, sizeof want, " %.10e %.10e %.10e", lt * Clightaud, app[0],
-             app[1]);
+    snprintf(want, sizeof want, " %.10e %.10e %.10e", on.lightdist, on.apparent[0],
+             on.apparent[1]);
     EXPECT_EQ(ans, want);
 
     earth_at(2455000.3);
     FILE *f = tmpfile();
     ephfile = f;
     testing::internal::CaptureStdout();
-    doplanet();
+    doplanet(&mars, &off);
     fflush(stdout);
     std::string silent = testing::internal::GetCapturedStdout();
     EXPECT_EQ(silent, "");
     EXPECT_EQ(ftell(f), 0L);
     fclose(f);
     ephfile = nullptr;
-    EXPECT_EQ(lighttime, lt);
-    EXPECT_EQ(dradt, ra);
-    EXPECT_EQ(ddecdt, dd);
+    EXPECT_EQ(off.lightdist, on.lightdist);
+    EXPECT_EQ(off.dradt, on.dradt);
+    EXPECT_EQ(off.ddecdt, on.ddecdt);
     for (int i = 0; i < 3; i++) {
-        EXPECT_EQ(apparent[i], app[i]);
-        EXPECT_EQ(robject[i], ro[i]);
+        EXPECT_EQ(off.apparent[i], on.apparent[i]);
+        EXPECT_EQ(off.astrom[i], on.astrom[i]);
+        EXPECT_EQ(off.appj2000[i], on.appj2000[i]);
     }
-    EXPECT_EQ(apparent[2], EO);
+    EXPECT_EQ(off.topo.elevation, on.topo.elevation);
+    EXPECT_EQ(off.topo.azimuth, on.topo.azimuth);
 }
 
 TEST(Planet, GeometricDistanceIsPrintedAndDiameterUsesRetardedDistance) {
-    quiet_reductions();
-    objnum = 1;  // Mercury moves fastest along the line of sight
-    elobject = &mercury;
+    quiet_reductions();  // Mercury moves fastest along the line of sight
     earth_at(2460000.5);
     double q[3], pol[3];
     kepler(TDT, &mercury, q, pol);
@@ -135,10 +140,12 @@ TEST(Planet, GeometricDistanceIsPrintedAndDiameterUsesRetardedDistance) {
                            std::pow(q[2] - rearth[2], 2));
     earth_at(2460000.5);
     std::string ans;
-    std::string out = run_printing(doplanet, &ans);
+    place pl;
+    std::string out = run_printing(body(&mercury), &pl, &ans);
     char want[64];
     snprintf(want, sizeof want, "true geocentric distance %.7f au    ", geo);
     EXPECT_NE(out.find(want), std::string::npos) << out;
+    const double EO = pl.apparent[2];  // the distance at the retarded time
     EXPECT_NE(EO, geo);
     EXPECT_NEAR(EO, geo, 1e-4);
     EXPECT_NEAR(field(out, "equatorial diameter "), 2 * mercury.sdiam / EO, 0.006);
@@ -146,14 +153,14 @@ TEST(Planet, GeometricDistanceIsPrintedAndDiameterUsesRetardedDistance) {
 
 TEST(Sun, LightTimeFollowsTheEarthsDistance) {
     quiet_reductions();
-    objnum = 0;
-    elobject = nullptr;
     // Perihelion 2024 January 3, aphelion 2024 July 5.
     const double cases[][3] = {{2460313.0, 8.175, 8.185}, {2460496.5, 8.45, 8.46}};
     for (auto &c : cases) {
         earth_at(c[0]);
         std::string ans;
-        std::string out = run_printing(dosun, &ans);
+        place pl;
+        std::string out = run_printing(SUN, &pl, &ans);
+        const double *apparent = pl.apparent;
         double m = field(out, "light time ");
         EXPECT_GT(m, c[1]) << out;
         EXPECT_LT(m, c[2]) << out;
@@ -182,12 +189,12 @@ TEST(Sun, LightTimeFollowsTheEarthsDistance) {
 
 TEST(Sun, ApparentLongitudeAgreesWithApparentPlace) {
     quiet_reductions();
-    objnum = 0;
-    elobject = nullptr;
     // The March equinox of 2024: 2024-03-20 03:06 UT, TT - UT = 69.2 s.
     earth_at(2460389.5 + 3.1 / 24.0 + 69.2 / 86400.0);
     std::string ans;
-    std::string out = run_printing(dosun, &ans);
+    place pl;
+    std::string out = run_printing(SUN, &pl, &ans);
+    const double *apparent = pl.apparent;
     double lam = field(out, "Apparent longitude ");
     if (lam > 180) lam -= 360;
     EXPECT_NEAR(lam, 0.0, 0.002) << out;
@@ -203,21 +210,19 @@ TEST(Sun, ApparentLongitudeAgreesWithApparentPlace) {
 
 TEST(Sun, PrintingOffGivesTheSameResults) {
     quiet_reductions();
-    objnum = 0;
-    elobject = nullptr;
     earth_at(2447000.7);
     std::string ans;
-    run_printing(dosun, &ans);
-    double ra = dradt, dd = ddecdt, app[3] = {apparent[0], apparent[1], apparent[2]};
+    place on, off;
+    run_printing(SUN, &on, &ans);
     earth_at(2447000.7);
     testing::internal::CaptureStdout();
-    dosun();
+    dosun(&off);
     fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(dradt, ra);
-    EXPECT_EQ(ddecdt, dd);
-    for (int i = 0; i < 3; i++) EXPECT_EQ(apparent[i], app[i]);
+    EXPECT_EQ(off.dradt, on.dradt);
+    EXPECT_EQ(off.ddecdt, on.ddecdt);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(off.apparent[i], on.apparent[i]);
     // About a degree a day in longitude, the Earth's vectors back at TDT.
-    EXPECT_NEAR(std::hypot(dradt * std::cos(apparent[1]), ddecdt) * RTD, 0.99, 0.04);
+    EXPECT_NEAR(std::hypot(off.dradt * std::cos(off.apparent[1]), off.ddecdt) * RTD, 0.99, 0.04);
     EXPECT_EQ(jvearth, TDT);
 }

@@ -10,9 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "console/dms.h"
 #include "console/kfiles.h"
-#include "console/orl200.h"
 #include "ephemeris/kepjpl.h"
 #include "reduction/lightt.h"
 #include "reduction/rplanet.h"
@@ -54,17 +61,16 @@ class StarTest : public testing::Test {
 protected:
     void SetUp() override {
         quiet_reductions();
-        objnum = 88;
         JD = TDT = UT = J2000;
         kepler(TDT, &earth, rearth, eapolar);
     }
     void TearDown() override { prtflg = 1; }
     // rstar on s; returns what it printed.
-    static std::string reduce_star(star *s, int print) {
-        elobject = s;
+    static std::string reduce_star(star *s, int print, place *pl = nullptr) {
+        place scratch;
         prtflg = print;
         testing::internal::CaptureStdout();
-        dostar();
+        rstar(s, pl ? pl : &scratch);
         fflush(stdout);
         return testing::internal::GetCapturedStdout();
     }
@@ -111,19 +117,21 @@ TEST_F(StarTest, NoParallaxLeavesRadialVelocity) {
 TEST_F(StarTest, AstrometricPlaceOfStillStarIsCataloguePlace) {
     const double f[] = {1.234, -0.456, 0.0, 0.0, 0.0, 0.0};
     star s = make_star(J2000, f);
-    std::string out = reduce_star(&s, 1);
+    place pl;
+    std::string out = reduce_star(&s, 1, &pl);
 
     double p[3] = {std::cos(f[0]) * std::cos(f[1]),
                    std::sin(f[0]) * std::cos(f[1]), std::sin(f[1])};
     double pol[3];
+    topolar(p, pol);
     prtflg = 1;
     testing::internal::CaptureStdout();
-    showrd("Astrometric J2000.0:", p, pol);
+    showrd("Astrometric J2000.0:", pol);
     fflush(stdout);
     std::string want = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(want), std::string::npos) << want << "\nin\n" << out;
-    EXPECT_EQ(dradt, 0.0);
-    EXPECT_EQ(ddecdt, 0.0);
+    EXPECT_EQ(pl.dradt, 0.0);
+    EXPECT_EQ(pl.ddecdt, 0.0);
 }
 
 // Without a parallax the radial velocity moves nothing.

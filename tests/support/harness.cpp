@@ -12,8 +12,8 @@
 #include <signal.h>
 #include <ftw.h>
 
-#include "console/kfiles.h"
-#include "console/orl200.h"
+#include "core/constants.h"
+#include "core/state.h"
 #include "ephemeris/kepjpl.h"
 
 std::string test_bsp() { return ORL_TEST_BSP; }
@@ -23,7 +23,6 @@ std::string source_dir() { return ORL_SOURCE_DIR; }
 void quiet_reductions() {
     prtflg = 0;
     ephfile = nullptr;
-    ephprint = 0;
     Clightaud = clight * 86400.0 / au;
     Rearthau = radearth / au;
     snprintf(defile, sizeof defile, "%s", test_bsp().c_str());

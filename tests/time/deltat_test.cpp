@@ -4,8 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "console/kfiles.h"
-#include "console/orl200.h"
 #include "time/deltat.h"
 
 using testing::internal::CaptureStdout;

@@ -10,9 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "console/dms.h"
 #include "console/kfiles.h"
-#include "console/orl200.h"
 #include "ephemeris/kepjpl.h"
 #include "frames/epsiln.h"
 #include "frames/nutate.h"
@@ -55,9 +62,17 @@ void quiet_site(double lon = -71.13, double lat = 42.17) {
     attemp = 20.0;
     atpress = 1013.0;
     prtflg = 0;
-    ephprint = 0;
-    objnum = 5;
-    dradt = ddecdt = 0.0;
+}
+
+// The topocentric place of the latest altaz call.
+topoplace tp;
+// First estimates of the latest trnsit call, for an object at rest.
+estimate est;
+const place at_rest = {};
+void trn(int horizon, double lha, double dec, double geodist = 0.0) {
+    place pl = at_rest;
+    pl.geodist = geodist;
+    trnsit(UT, lha, dec, horizon, &pl, &est);
 }
 
 std::string stop_capture() {
@@ -230,9 +245,9 @@ TEST(Altaz, AltitudeAndAzimuthMatchSkyfieldWithoutRefraction) {
         UT = r[4];
         TDT = r[5];
         double pol[3] = {r[6], r[7], r[8]};
-        altaz(pol, UT);
-        double dalt = (elevation - r[9]) * 3600.0;
-        double daz = wrap_pi((azimuth - r[10]) * DTR) * RTS * std::cos(r[9] * DTR);
+        altaz(pol, UT, &tp);
+        double dalt = (tp.elevation - r[9]) * 3600.0;
+        double daz = wrap_pi((tp.azimuth - r[10]) * DTR) * RTS * std::cos(r[9] * DTR);
         worst_alt[moon] = std::fmax(worst_alt[moon], std::fabs(dalt));
         worst_az[moon] = std::fmax(worst_az[moon], std::fabs(daz));
         EXPECT_LT(std::fabs(dalt), 1.0) << "site " << r[0] << " " << r[1] << " UT " << r[4];
@@ -249,7 +264,7 @@ TEST(Altaz, LeavesThePlaceAndPrintsTheReport) {
     TDT = UT + 69.0 / 86400.0;
     double pol[3] = {1.6, 0.4, 1.2};
     CaptureStdout();
-    altaz(pol, UT);
+    altaz(pol, UT, &tp);
     std::string out = stop_capture();
     EXPECT_EQ(pol[0], 1.6);
     EXPECT_EQ(pol[1], 0.4);
@@ -269,7 +284,7 @@ TEST(Altaz, LeavesThePlaceAndPrintsTheReport) {
     // geocentric one only by diurnal aberration and refraction.
     double star[3] = {1.6, 0.4, 1e38};
     CaptureStdout();
-    altaz(star, UT);
+    altaz(star, UT, &tp);
     out = stop_capture();
     EXPECT_EQ(out.find("diurnal parallax"), std::string::npos);
     EXPECT_EQ(count_of(out, "\n"), 5);
@@ -288,11 +303,11 @@ TEST(Altaz, StarInTheZenithHasAltitude90) {
         double pol[3] = {theta, lat * DTR, 1e38};
         prtflg = 1;
         CaptureStdout();
-        altaz(pol, UT);
+        altaz(pol, UT, &tp);
         std::string out = stop_capture();
         prtflg = 0;
-        EXPECT_NEAR(elevation, 90.0, 1e-6) << lat;
-        EXPECT_EQ(refracted_elevation, elevation) << lat;
+        EXPECT_NEAR(tp.elevation, 90.0, 1e-6) << lat;
+        EXPECT_EQ(tp.refracted_elevation, tp.elevation) << lat;
         EXPECT_NE(out.find("Topocentric:  Altitude 90.000 deg, "), std::string::npos) << out;
         EXPECT_EQ(out.find("nan"), std::string::npos) << out;
     }
@@ -309,7 +324,7 @@ TEST(Altaz, RefractionAcrossZeroHoursPrintsTheShortDifference) {
             prtflg = 1;
             double pol[3] = {ra, 0.0, 1e38};
             CaptureStdout();
-            altaz(pol, UT);
+            altaz(pol, UT, &tp);
             std::string out = stop_capture();
             size_t p = out.find("atmospheric refraction ");
             ASSERT_NE(p, std::string::npos);
@@ -328,40 +343,36 @@ TEST(Altaz, RefractionAcrossZeroHoursPrintsTheShortDifference) {
 TEST(Trnsit, HorizonOfEachObject) {
     quiet_site();
     UT = TDT = 2451545.1;
-    objnum = 0;
-    trnsit(UT, 0.3, 0.2);
-    EXPECT_DOUBLE_EQ(elevation_threshold, -50.0 / 60.0);
-    EXPECT_DOUBLE_EQ(semidiameter, 16.0 / 60.0);
-    objnum = 3;
-    obpolar[2] = 384400.0 / 149597870.7;
-    trnsit(UT, 0.3, 0.2);
+    trn(HORIZON_SUN, 0.3, 0.2);
+    EXPECT_DOUBLE_EQ(est.elevation_threshold, -50.0 / 60.0);
+    EXPECT_DOUBLE_EQ(est.semidiameter, 16.0 / 60.0);
+    trn(HORIZON_MOON, 0.3, 0.2, 384400.0 / 149597870.7);
     // The Moon's radius, 1737.4 km, seen from 384400 km.
-    EXPECT_NEAR(semidiameter, std::asin(1737.4 / 384400.0) * RTD, 0.0003);
-    EXPECT_DOUBLE_EQ(elevation_threshold, -34.0 / 60.0 - semidiameter);
-    EXPECT_EQ(f_trnsit, 1);
-    objnum = 88;
-    trnsit(UT, 0.3, 0.2);
-    EXPECT_DOUBLE_EQ(elevation_threshold, -34.0 / 60.0);
-    EXPECT_EQ(semidiameter, 0.0);
-    EXPECT_EQ(southern_hemisphere, 0);
+    EXPECT_NEAR(est.semidiameter, std::asin(1737.4 / 384400.0) * RTD, 0.0003);
+    EXPECT_DOUBLE_EQ(est.elevation_threshold, -34.0 / 60.0 - est.semidiameter);
+    EXPECT_EQ(est.f_trnsit, 1);
+    trn(HORIZON_POINT, 0.3, 0.2);
+    EXPECT_DOUBLE_EQ(est.elevation_threshold, -34.0 / 60.0);
+    EXPECT_EQ(est.semidiameter, 0.0);
+    EXPECT_EQ(est.southern_hemisphere, 0);
     glat = -33.87;
-    trnsit(UT, 0.3, 0.2);
-    EXPECT_EQ(southern_hemisphere, 1);
+    trn(HORIZON_POINT, 0.3, 0.2);
+    EXPECT_EQ(est.southern_hemisphere, 1);
 }
 
 TEST(Trnsit, StarEstimatesLandOnTheMeridianAndTheHorizon) {
     // For a fixed direction the estimates are exact up to diurnal
     // aberration: evaluate again at each estimate and look.
     quiet_site();
-    objnum = 88;
     const double ra = 2.0, dec = 0.35;
     double J = 2460000.6;
     UT = TDT = J;
     double pol[3] = {ra, dec, 1e38};
-    altaz(pol, UT);
-    ASSERT_EQ(f_trnsit, 1);
+    altaz(pol, UT, &tp);
+    trn(HORIZON_POINT, tp.lha, tp.dec);
+    ASSERT_EQ(est.f_trnsit, 1);
     double base = std::floor(J - 0.5) + 0.5;
-    double tr = r_trnsit, ri = r_rise, se = r_set;
+    double tr = est.r_trnsit, ri = est.r_rise, se = est.r_set;
     EXPECT_NEAR((ri + se) / 2.0, tr, 1e-12);  // symmetric for a star
     struct {
         double r;
@@ -369,41 +380,39 @@ TEST(Trnsit, StarEstimatesLandOnTheMeridianAndTheHorizon) {
     } cases[] = {{tr, -1.0}, {ri, -34.0 / 60.0}, {se, -34.0 / 60.0}};
     for (auto &c : cases) {
         UT = TDT = base + c.r / TWOPI;
-        altaz(pol, UT);
+        altaz(pol, UT, &tp);
         if (c.want_alt < -0.9) {
-            EXPECT_NEAR(std::fabs(wrap_pi(azimuth * DTR)), PI, 2e-5);  // due south
-            EXPECT_NEAR(elevation, 90.0 - 42.17 + dec * RTD, 1e-3);
+            EXPECT_NEAR(std::fabs(wrap_pi(tp.azimuth * DTR)), PI, 2e-5);  // due south
+            EXPECT_NEAR(tp.elevation, 90.0 - 42.17 + dec * RTD, 1e-3);
         } else {
-            EXPECT_NEAR(elevation, c.want_alt, 1.0 / 3600.0);
+            EXPECT_NEAR(tp.elevation, c.want_alt, 1.0 / 3600.0);
         }
     }
 }
 
 TEST(Trnsit, CircumpolarAndNeverRisingKeepOnlyTheTransit) {
     quiet_site();
-    objnum = 88;
     UT = TDT = 2460000.6;
     for (double dec : {80.0, -80.0}) {
-        trnsit(UT, 0.5, dec * DTR);
-        EXPECT_EQ(f_trnsit, 0);
-        EXPECT_EQ(r_rise, -10.0);
-        EXPECT_EQ(r_set, -10.0);
+        trn(HORIZON_POINT, 0.5, dec * DTR);
+        EXPECT_EQ(est.f_trnsit, 0);
+        EXPECT_EQ(est.r_rise, -10.0);
+        EXPECT_EQ(est.r_set, -10.0);
         double x = (UT - (std::floor(UT - 0.5) + 0.5)) * TWOPI;
-        EXPECT_NEAR(r_trnsit, x - 0.5 / 1.00273790934, 1e-12);
+        EXPECT_NEAR(est.r_trnsit, x - 0.5 / 1.00273790934, 1e-12);
     }
 }
 
 TEST(Trnsit, PrintsOnlyAboveTheDialoguesLevel) {
     quiet_site();
-    objnum = 88;
     UT = TDT = 2460000.6;
     prtflg = 1;
     CaptureStdout();
-    trnsit(UT, 0.5, 0.2);
+    trn(HORIZON_POINT, 0.5, 0.2);
     EXPECT_EQ(stop_capture(), "");
     prtflg = 2;
     CaptureStdout();
-    trnsit(UT, 0.5, 0.2);
+    trn(HORIZON_POINT, 0.5, 0.2);
     std::string out = stop_capture();
     prtflg = 0;
     EXPECT_EQ(out.rfind("approx local meridian transit", 0), 0u) << out;
@@ -416,21 +425,19 @@ TEST(Trnsit, PolesGiveNoRiseOrSetEstimateButTheObjectsHorizon) {
     // A star exactly at the celestial pole: the right ascension is left
     // alone and the evaluation ends at once.
     quiet_site();
-    objnum = 88;
     UT = TDT = 2460000.6;
     double pole[3] = {1.0, PI / 2, 1e38};
-    altaz(pole, UT);
-    EXPECT_EQ(f_trnsit, 0);
-    EXPECT_NEAR(elevation, 42.17, 1e-3);
-    EXPECT_NEAR(std::fabs(wrap_pi(azimuth * DTR)), 0.0, 1e-5);  // 0.3" off by aberration
+    altaz(pole, UT, &tp);
+    trn(HORIZON_POINT, tp.lha, tp.dec);
+    EXPECT_EQ(est.f_trnsit, 0);
+    EXPECT_NEAR(tp.elevation, 42.17, 1e-3);
+    EXPECT_NEAR(std::fabs(wrap_pi(tp.azimuth * DTR)), 0.0, 1e-5);  // 0.3" off by aberration
     // A site at the geographic pole: the Sun keeps its own horizon.
     quiet_site(0.0, 90.0);
-    objnum = 5;
-    trnsit(UT, 0.5, 0.2);
-    objnum = 0;
-    trnsit(UT, 0.5, 0.2);
-    EXPECT_EQ(f_trnsit, 0);
-    EXPECT_DOUBLE_EQ(elevation_threshold, -50.0 / 60.0);
+    trn(HORIZON_POINT, 0.5, 0.2);
+    trn(HORIZON_SUN, 0.5, 0.2);
+    EXPECT_EQ(est.f_trnsit, 0);
+    EXPECT_DOUBLE_EQ(est.elevation_threshold, -50.0 / 60.0);
 }
 
 // ---- the walk, with a fixed place as the object ----
@@ -447,11 +454,36 @@ void walk_clock() {
     dtgiven = 69.0;
 }
 
-int fixed_object(void) {
+// The fixed place as the search's evaluation: the date set to t, then
+// the place, silently.
+int fixed_object(void *, double t, place *pl) {
     evaluations++;
+    *pl = place{};  // at rest
+    int prtsave = prtflg;
+    prtflg = 0;
+    JD = t;
+    update();
     double pol[3] = {fixed_ra, fixed_dec, 1e38};
-    altaz(pol, UT);
+    altaz(pol, UT, &pl->topo);
+    tp = pl->topo;
+    prtflg = prtsave;
     return 0;
+}
+
+// Evaluates the fixed place at the date JD.
+void fixed_at_JD() {
+    place pl;
+    fixed_object(nullptr, JD, &pl);
+}
+
+// The search from the date JD and its report, as the driver runs them.
+events search_from_JD(evalfunc f) {
+    const double J0 = JD;  // UT set for it by the caller's update()
+    evaluator ev = {f, nullptr, HORIZON_POINT};
+    events evs;
+    iter_trnsit(&ev, UT, &evs);
+    showevents(&evs, J0);
+    return evs;
 }
 
 }  // namespace
@@ -474,31 +506,24 @@ TEST(Walk, CircumpolarObjectsEndWithOnlyTheTransit) {
     for (auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "glat " << c.glat << " dec " << c.dec);
         quiet_site(15.0, c.glat);
-        objnum = 88;
         fixed_ra = 1.3;
         fixed_dec = c.dec * DTR;
         prtflg = 0;
         JD = 2460482.3;
         update();
-        kepler(TDT, &earth, rearth, eapolar);  // opens the ephemeris file
-        fixed_object();
-        double tdt = TDT, ut = UT;
+        fixed_at_JD();
         evaluations = 0;
         prtflg = 1;
         CaptureStdout();
-        iter_trnsit(fixed_object);
+        events evs = search_from_JD(fixed_object);
         std::string out = stop_capture();
-        EXPECT_EQ(t_rise, -1.0);
-        EXPECT_EQ(t_set, -1.0);
+        EXPECT_EQ(evs.t_rise, -1.0);
+        EXPECT_EQ(evs.t_set, -1.0);
         EXPECT_EQ(out.find("? "), std::string::npos) << out;
         EXPECT_EQ(out.rfind("local meridian transit ", 0), 0u) << out;
         EXPECT_EQ(count_of(out, "\n"), 1) << out;
         EXPECT_LT(evaluations, 500);
-        EXPECT_EQ(JD, 2460482.3);
-        EXPECT_EQ(TDT, tdt);
-        EXPECT_EQ(UT, ut);
         EXPECT_EQ(prtflg, 1);
-        EXPECT_EQ(f_trnsit, 1);
     }
     prtflg = 0;
 }
@@ -513,15 +538,14 @@ TEST(Walk, RisingAndSettingObjectsAreFoundOnTheHorizon) {
     for (auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "glat " << c.glat << " dec " << c.dec);
         quiet_site(15.0, c.glat);
-        objnum = 88;
         fixed_ra = 4.1;
         fixed_dec = c.dec * DTR;
         prtflg = 0;
         JD = 2460482.3;
         update();
-        fixed_object();
-        iter_trnsit(fixed_object);
-        double tr = t_trnsit, ri = t_rise, se = t_set;
+        fixed_at_JD();
+        events evs = search_from_JD(fixed_object);
+        double tr = evs.t_trnsit, ri = evs.t_rise, se = evs.t_set;
         ASSERT_GT(ri, 0.0);
         ASSERT_GT(se, 0.0);
         EXPECT_LT(ri, tr);
@@ -529,14 +553,12 @@ TEST(Walk, RisingAndSettingObjectsAreFoundOnTheHorizon) {
         EXPECT_NEAR((ri + se) / 2.0, tr, 2e-5);
         for (double t : {ri, se}) {
             JD = t;
-            update();
-            fixed_object();
-            EXPECT_NEAR(elevation, -34.0 / 60.0, 2.0 / 3600.0);
+            fixed_at_JD();
+            EXPECT_NEAR(tp.elevation, -34.0 / 60.0, 2.0 / 3600.0);
         }
         JD = tr;
-        update();
-        fixed_object();
-        EXPECT_NEAR(std::fabs(wrap_pi(azimuth * DTR)), c.dec < c.glat ? PI : 0.0, 1e-4);
+        fixed_at_JD();
+        EXPECT_NEAR(std::fabs(wrap_pi(tp.azimuth * DTR)), c.dec < c.glat ? PI : 0.0, 1e-4);
     }
 }
 
@@ -548,11 +570,17 @@ namespace {
 // so that the estimates made from it never settle.
 int jumps_from;
 
-int jumping_object(void) {
+int jumping_object(void *, double t, place *pl) {
     evaluations++;
+    *pl = place{};  // at rest
+    int prtsave = prtflg;
+    prtflg = 0;
+    JD = t;
+    update();
     double step = evaluations >= jumps_from ? 2.3 * evaluations : 0.0;
     double pol[3] = {fixed_ra + step, fixed_dec, 1e38};
-    altaz(pol, UT);
+    altaz(pol, UT, &pl->topo);
+    prtflg = prtsave;
     return 0;
 }
 
@@ -560,7 +588,7 @@ int jumping_object(void) {
 
 // The transit search gives up after ten re-evaluations, the rise and set
 // searches at their eleventh evaluation; each prints its warning and the
-// events it did find, and the date is restored.
+// events it did find.
 TEST(Walk, SearchesThatDoNotSettleWarn) {
     walk_clock();
     struct {
@@ -578,43 +606,31 @@ TEST(Walk, SearchesThatDoNotSettleWarn) {
     for (auto &c : cases) {
         SCOPED_TRACE(c.warning);
         quiet_site(15.0, 42.17);
-        objnum = 88;
         fixed_ra = 4.1;
         fixed_dec = 20.0 * DTR;
         JD = 2460482.3;
         update();
-        kepler(TDT, &earth, rearth, eapolar);
-        double tdt = TDT, ut = UT;
-        t_trnsit = 11.0;  // the events of an earlier date
-        t_rise = 12.0;
-        t_set = 13.0;
         evaluations = 0;
         jumps_from = c.jumps_from;
         prtflg = 1;
         CaptureStdout();
-        iter_trnsit(jumping_object);
+        events evs = search_from_JD(jumping_object);
         std::string out = stop_capture();
         EXPECT_EQ(count_of(out, "\n"), c.lines) << out;
         EXPECT_EQ(count_of(out, "? "), 1) << out;
         EXPECT_NE(out.find(c.warning), std::string::npos) << out;
         EXPECT_EQ(evaluations, c.evaluations);
         if (c.jumps_from == 1) {
-            // Nothing was found: the last date's events are kept.
-            EXPECT_EQ(t_trnsit, 11.0);
-            EXPECT_EQ(t_rise, 12.0);
-            EXPECT_EQ(t_set, 13.0);
+            // Nothing was found, and nothing is reported.
+            EXPECT_EQ(evs.found, 0);
         } else {
             // The warning, then the transit, and the rising if it was found.
             EXPECT_EQ(out.find("local meridian transit "), strlen(c.warning)) << out;
             EXPECT_EQ(count_of(out, "\nrises "), c.lines - 2) << out;
-            EXPECT_EQ(t_rise > 0.0, c.lines == 3);
-            EXPECT_EQ(t_set, -1.0);
+            EXPECT_EQ(evs.t_rise > 0.0, c.lines == 3);
+            EXPECT_EQ(evs.t_set, -1.0);
         }
-        EXPECT_EQ(JD, 2460482.3);
-        EXPECT_EQ(TDT, tdt);
-        EXPECT_EQ(UT, ut);
         EXPECT_EQ(prtflg, 1);
-        EXPECT_EQ(f_trnsit, 1);
     }
     prtflg = 0;
 }

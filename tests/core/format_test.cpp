@@ -5,9 +5,16 @@
 #include <cstdio>
 #include <string>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "console/dms.h"
 #include "console/kfiles.h"
-#include "console/orl200.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -59,25 +66,23 @@ TEST(Dms, Formats) {
     for (const Case &c : cases) EXPECT_EQ(printed([&] { dms(c.x); }), c.text) << c.x;
 }
 
-// While ephprint is set, hms and dms (and so showrd) copy their angle in
-// radians into the answer file; otherwise they write nothing there.
-TEST(AnswerFile, CopiesPrintedAngles) {
+// The answer-file writer: the date, then fields in the order written; the
+// printing helpers write nothing there.
+TEST(AnswerFile, RecordFieldByField) {
     FILE *f = tmpfile();
     ASSERT_NE(f, nullptr);
     FILE *saved = ephfile;
     ephfile = f;
     prtflg = 1;
-    double p[3] = {0.0, 2.0, 2.0}, pol[3];
+    double pol[3] = {PI / 2, PI / 4, 1.0};
     printed([&] {
-        ephprint = 0;
+        ansdate(2451545.25);
         hms(1.0);
         dms(1.0);
-        ephprint = 1;
-        hms(1.25);
-        dms(-0.5);
-        showrd("x", p, pol);
-        ephprint = 0;
-        dms(2.0);
+        ansfield(1.25);
+        ansfield(-0.5);
+        showrd("x", pol);
+        ansend();
     });
     ephfile = saved;
     rewind(f);
@@ -85,23 +90,30 @@ TEST(AnswerFile, CopiesPrintedAngles) {
     size_t n = fread(buf, 1, sizeof buf - 1, f);
     fclose(f);
     char expect[256];
-    snprintf(expect, sizeof expect, " %.10e %.10e %.10e %.10e", 1.25, -0.5, PI / 2,
-             PI / 4);
+    snprintf(expect, sizeof expect, "%.7f %.10e %.10e\n", 2451545.25, 1.25, -0.5);
     EXPECT_EQ(std::string(buf, n), expect);
+    // With no answer file open nothing is written and nothing fails.
+    ephfile = nullptr;
+    ansdate(1.0);
+    ansfield(2.0);
+    ansend();
+    ephfile = saved;
 }
 
 TEST(Showrd, PolarAndLine) {
     prtflg = 1;
     double p[3] = {0.0, 3.0, 4.0}, pol[3];
-    std::string out = printed([&] { showrd("Astrometric", p, pol); });
+    topolar(p, pol);
     EXPECT_DOUBLE_EQ(pol[0], PI / 2);
     EXPECT_DOUBLE_EQ(pol[1], std::asin(0.8));  // 53.1301024 deg
     EXPECT_DOUBLE_EQ(pol[2], 5.0);
+    std::string out = printed([&] { showrd("Astrometric", pol); });
     EXPECT_EQ(out, "Astrometric  R.A.   6h 00m 00.000s  Dec.    53d 07' 48.37\"  \n");
     prtflg = 0;
     double q[3] = {-1.0, 0.0, 0.0};
-    EXPECT_EQ(printed([&] { showrd("x", q, pol); }), "");
-    EXPECT_DOUBLE_EQ(pol[0], PI);  // filled with printing off
+    topolar(q, pol);
+    EXPECT_EQ(printed([&] { showrd("x", pol); }), "");
+    EXPECT_DOUBLE_EQ(pol[0], PI);
     prtflg = 1;
 }
 

@@ -9,8 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "core/angles.h"
+#include "core/answer.h"
+#include "core/constants.h"
+#include "core/place.h"
+#include "core/printing.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "time/calendar.h"
 #include "console/dms.h"
-#include "console/orl200.h"
 #include "time/deltat.h"
 
 using testing::internal::CaptureStdout;

@@ -1,0 +1,640 @@
+// The command line: options, their values, the help and version texts.
+#include "console/options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+enum optid {
+    O_HELP, O_VERSION, O_OBJECT, O_STAR, O_ORBIT, O_CATALOGUE, O_START, O_STEP, O_COUNT,
+    O_SITE, O_WEATHER, O_TIMESCALE, O_DELTAT, O_EPHEMERIS, O_CONFIG, O_FORMAT, O_OUTPUT,
+    O_COLUMNS, O_EVENTS, O_TZ, O_CHART,
+};
+
+struct optdef {
+    const char *name;  // without the leading "--"
+    int hasvalue;
+    int id;
+};
+
+const optdef optdefs[] = {
+    {"help", 0, O_HELP},           {"version", 0, O_VERSION},     {"object", 1, O_OBJECT},
+    {"star", 1, O_STAR},           {"orbit", 1, O_ORBIT},         {"catalogue", 1, O_CATALOGUE},
+    {"start", 1, O_START},         {"step", 1, O_STEP},           {"count", 1, O_COUNT},
+    {"site", 1, O_SITE},           {"weather", 1, O_WEATHER},     {"time-scale", 1, O_TIMESCALE},
+    {"delta-t", 1, O_DELTAT},      {"ephemeris", 1, O_EPHEMERIS}, {"config", 1, O_CONFIG},
+    {"format", 1, O_FORMAT},       {"output", 1, O_OUTPUT},       {"columns", 1, O_COLUMNS},
+    {"events", 0, O_EVENTS},       {"tz", 1, O_TZ},               {"chart", 1, O_CHART},
+};
+const int NOPTS = (int)(sizeof optdefs / sizeof optdefs[0]);
+
+// Object numbers 0 to 9 by name; 10, the test orbit, is taken by number.
+const char *const objnames[] = {
+    "sun", "mercury", "venus", "moon", "mars", "jupiter", "saturn", "uranus", "neptune", "pluto",
+};
+
+const char *const scalenames[] = {"equal", "tt", "ut"};
+const char *const fmtnames[] = {"report", "csv", "json"};
+
+const char usage[] =
+    "Usage: orl430 [OPTION]...\n"
+    "A console almanac for one observer: places, altitude and azimuth, transit,\n"
+    "rising and setting of the Sun, the Moon, the planets, catalogue stars and\n"
+    "catalogue orbits.\n"
+    "\n"
+    "Without options it asks for the date, interval, count and object in a\n"
+    "dialogue.  With --object, --star or --orbit it tabulates without asking.\n"
+    "\n"
+    "Table:\n"
+    "      --object NAME|N    sun, moon, mercury, venus, mars, jupiter, saturn,\n"
+    "                         uranus, neptune, pluto, or a number 0-10 as in the\n"
+    "                         dialogue (10: the built-in test orbit)\n"
+    "      --star N           star on line N (from 1) of the star catalogue\n"
+    "      --orbit N          body N (from 1) of the orbit catalogue\n"
+    "      --catalogue FILE   catalogue of --star or --orbit\n"
+    "                         (default star.cat or orbit.cat)\n"
+    "      --start DATE       first date, YYYY-MM-DD[THH:MM[:SS]] in the input\n"
+    "                         time scale (years B.C. negative, -0001 is 1 B.C.),\n"
+    "                         or a Julian date: JD2461033.5 or 2461033.5\n"
+    "      --step STEP        interval in days, or with a unit: 6h, 30m, 10s\n"
+    "                         (default 1)\n"
+    "      --count N          number of dates (default 1)\n"
+    "      --format FORMAT    report (default), csv or json (JSON Lines)\n"
+    "      --columns LIST     columns of csv and json, comma-separated, in order\n"
+    "      --output FILE      write to FILE; it appears only if the run succeeds\n"
+    "      --events           reserved: accepted, no effect yet\n"
+    "      --tz ZONE          reserved: +05:30, -08:00 or a zone name such as\n"
+    "                         Europe/Berlin; accepted, no effect yet\n"
+    "      --chart FILE.svg   reserved: accepted, no effect yet\n"
+    "\n"
+    "Settings, in place of the configuration file's:\n"
+    "      --config FILE      configuration file (default orl430_bsp.ini in the\n"
+    "                         working directory, else in $XDG_CONFIG_HOME/orl430)\n"
+    "      --site LON,LAT[,HEIGHT]\n"
+    "                         east longitude and geodetic latitude in degrees,\n"
+    "                         height above the ellipsoid in metres\n"
+    "      --weather TEMP,PRESSURE\n"
+    "                         air temperature in C, pressure in millibars\n"
+    "      --time-scale SCALE input time is tt or ut, or equal (TT = UT)\n"
+    "      --delta-t SECONDS  fixed TT - UT; 0 computes it\n"
+    "      --ephemeris FILE   JPL DE ephemeris (binary SPK), e.g. de430.bsp\n"
+    "\n"
+    "      --help             print this help and exit\n"
+    "      --version          print the version and exit\n"
+    "\n"
+    "Columns: jd, time, scale, object, j2000_ra_deg, j2000_ra_h, j2000_dec_deg,\n"
+    "app_ra_deg, app_ra_h, app_dec_deg, distance_au, ecl_lon_deg, ecl_lat_deg,\n"
+    "elongation_deg, magnitude, illuminated, constellation, lst_h, topo_ra_deg,\n"
+    "topo_ra_h, topo_dec_deg, altitude_deg, azimuth_deg, transit_ut, rise_ut,\n"
+    "set_ut, events.  See orl430(1).\n"
+    "\n"
+    "Exit status: 0 success, 1 a file or date that the run cannot serve,\n"
+    "2 a usage error.\n";
+
+const char version[] = "orl430 1.0\n";
+
+bool isdig(char c) { return c >= '0' && c <= '9'; }
+
+// Copies a value for a message: at most 40 characters, anything that is
+// not printable ASCII as '?', so that the message stays on one line.
+void shown(char *dst, size_t size, const char *s) {
+    size_t n = 0;
+    for (size_t i = 0; s[i] && n + 4 < size; i++) {
+        if (i == 40) {
+            memcpy(dst + n, "...", 3);
+            n += 3;
+            break;
+        }
+        unsigned char c = (unsigned char)s[i];
+        dst[n++] = (c >= 0x20 && c < 0x7f) ? (char)c : '?';
+    }
+    dst[n] = '\0';
+}
+
+// Writes the message into err; returns 2, the status of a usage error.
+__attribute__((format(printf, 2, 3))) int fail(char *err, const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(err, OPTERRLEN, fmt, ap);
+    va_end(ap);
+    return 2;
+}
+
+// "orl430: --NAME 'VALUE': REASON"
+int badvalue(char *err, const char *name, const char *value, const char *why) {
+    char v[64];
+    shown(v, sizeof v, value);
+    return fail(err, "orl430: --%s '%s': %s", name, v, why);
+}
+
+// n digits at s, as a number; false when they are not all digits.
+bool digits(const char *s, int n, long *v) {
+    long x = 0;
+    for (int i = 0; i < n; i++) {
+        if (!isdig(s[i])) return false;
+        x = x * 10 + (s[i] - '0');
+    }
+    *v = x;
+    return true;
+}
+
+// A whole number from lo to hi, digits only with an optional minus.
+bool wholenum(const char *s, long lo, long hi, long *v) {
+    const char *p = (*s == '-') ? s + 1 : s;
+    if (!*p || strspn(p, "0123456789") != strlen(p)) return false;
+    errno = 0;
+    long x = strtol(s, nullptr, 10);
+    if (errno == ERANGE || x < lo || x > hi) return false;
+    *v = x;
+    return true;
+}
+
+bool leapyear(long year, int month, int day) {
+    long y = year < 0 ? year + 1 : year;  // astronomical numbering
+    bool julian = year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
+    if (julian) return y % 4 == 0;
+    return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+}
+
+int monthlen(long year, int month) {
+    static const int len[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && leapyear(year, 2, 1)) return 29;
+    return len[month - 1];
+}
+
+const char *takejd(const char *s, struct optdate *d) {
+    double jd;
+    if (parsenum(s, &jd)) return "expected a Julian date such as JD2461033.5 or 2461033.5";
+    if (!(jd >= -0.5 && jd < 21442328.5))
+        return "the Julian date must be -0.5 (4713 B.C. January 1) to below 21442328.5";
+    memset(d, 0, sizeof *d);
+    d->isjd = 1;
+    d->jd = jd;
+    return nullptr;
+}
+
+}  // namespace
+
+const char *usagetext(void) { return usage; }
+const char *versiontext(void) { return version; }
+
+const char *objname(int n) { return (n >= 0 && n <= 9) ? objnames[n] : nullptr; }
+const char *scalename(int jdflag) { return (jdflag >= 0 && jdflag <= 2) ? scalenames[jdflag] : nullptr; }
+
+int objnumber(const char *s) {
+    if (!s) return -1;
+    for (int n = 0; n <= 9; n++)
+        if (strcasecmp(s, objnames[n]) == 0) return n;
+    long v;
+    if (*s != '-' && wholenum(s, 0, 10, &v)) return (int)v;
+    return -1;
+}
+
+const char *parsenum(const char *s, double *x) {
+    static const char why[] = "expected a number";
+    const char *p = s;
+    if (*p == '+' || *p == '-') p++;
+    size_t ip = strspn(p, "0123456789");
+    p += ip;
+    size_t fp = 0;
+    if (*p == '.') {
+        p++;
+        fp = strspn(p, "0123456789");
+        p += fp;
+    }
+    if (ip + fp == 0) return why;
+    if (*p == 'e' || *p == 'E') {
+        p++;
+        if (*p == '+' || *p == '-') p++;
+        size_t ep = strspn(p, "0123456789");
+        if (ep == 0) return why;
+        p += ep;
+    }
+    if (*p) return why;
+    double v = strtod(s, nullptr);
+    if (!std::isfinite(v)) return "the number is too large";
+    *x = v;
+    return nullptr;
+}
+
+const char *parsedate(const char *s, struct optdate *d) {
+    static const char why[] =
+        "expected YYYY-MM-DD[THH:MM[:SS]] or a Julian date such as JD2461033.5 or 2461033.5";
+    if ((s[0] == 'J' || s[0] == 'j') && (s[1] == 'D' || s[1] == 'd')) return takejd(s + 2, d);
+
+    // The calendar form.
+    const char *p = s;
+    bool neg = *p == '-';
+    if (neg) p++;
+    int yd = (int)strspn(p, "0123456789");
+    if ((yd == 4 || yd == 5) && p[yd] == '-') {
+        long year = 0, month = 0, day = 0, hour = 0, minute = 0;
+        double second = 0.0;
+        digits(p, yd, &year);
+        p += yd + 1;
+        if (!digits(p, 2, &month) || p[2] != '-' || !digits(p + 3, 2, &day)) return why;
+        p += 5;
+        if (*p == 'T' || *p == 't' || *p == ' ') {
+            p++;
+            if (!digits(p, 2, &hour) || p[2] != ':' || !digits(p + 3, 2, &minute)) return why;
+            p += 5;
+            if (*p == ':') {
+                p++;
+                if (!isdig(p[0]) || !isdig(p[1]) || isdig(p[2])) return why;
+                if (parsenum(p, &second) || p[strspn(p, "0123456789.")] != '\0') return why;
+                p += strlen(p);
+            }
+        }
+        if (*p) return why;
+        if (neg) year = -year;
+        if (year < -4713 || year > 53994) return "the year must be -4713 to 53994";
+        if (year == 0) return "there is no year 0 (-0001 is 1 B.C.)";
+        if (month < 1 || month > 12) return "the month must be 01 to 12";
+        if (day < 1 || day > monthlen(year, (int)month)) return "the month has no such day";
+        if (year == 1582 && month == 10 && day > 4 && day < 15)
+            return "1582 October 5 to 14 were left out of the calendar";
+        if (hour > 23) return "the hour must be 00 to 23";
+        if (minute > 59) return "the minutes must be 00 to 59";
+        if (!(second < 60.0)) return "the seconds must be below 60";
+        memset(d, 0, sizeof *d);
+        d->year = year;
+        d->month = (int)month;
+        d->day = (int)day;
+        d->hour = (int)hour;
+        d->minute = (int)minute;
+        d->second = second;
+        return nullptr;
+    }
+
+    // A plain number is a Julian date only with a decimal point, so that
+    // a year or a mistyped date is not taken for one.
+    double jd;
+    if (!strchr(s, '.') || parsenum(s, &jd)) return why;
+    return takejd(s, d);
+}
+
+const char *parsestep(const char *s, double *days) {
+    static const char why[] =
+        "expected days or a number with a unit d, h, m or s, such as 0.5, 6h, 30m or 10s";
+    static const struct {
+        char unit;
+        double perday;
+    } units[] = {{'d', 1.0}, {'h', 24.0}, {'m', 1440.0}, {'s', 86400.0}};
+    char num[64];
+    size_t len = strlen(s);
+    if (len == 0 || len >= sizeof num) return why;
+    double perday = 1.0;
+    memcpy(num, s, len + 1);
+    for (const auto &u : units) {
+        if (num[len - 1] == u.unit) {
+            num[len - 1] = '\0';
+            perday = u.perday;
+            break;
+        }
+    }
+    double x;
+    if (parsenum(num, &x)) return why;
+    *days = x / perday;
+    return nullptr;
+}
+
+namespace {
+
+// Splits s at commas into at most max numbers; the count read, or -1 when
+// a part is not a number.
+int numlist(const char *s, double v[], int max) {
+    int n = 0;
+    char part[64];
+    for (;;) {
+        const char *end = strchr(s, ',');
+        size_t len = end ? (size_t)(end - s) : strlen(s);
+        if (n == max || len >= sizeof part) return -1;
+        memcpy(part, s, len);
+        part[len] = '\0';
+        if (parsenum(part, &v[n])) return -1;
+        n++;
+        if (!end) return n;
+        s = end + 1;
+    }
+}
+
+}  // namespace
+
+const char *parsesite(const char *s, double *lon, double *lat, double *height, int *hasheight) {
+    double v[3];
+    int n = numlist(s, v, 3);
+    if (n < 2)
+        return "expected LON,LAT or LON,LAT,HEIGHT: degrees east, degrees north, metres";
+    if (!(v[0] >= -360.0 && v[0] <= 360.0)) return "the longitude must be -360 to 360 degrees";
+    if (!(v[1] >= -90.0 && v[1] <= 90.0)) return "the latitude must be -90 to 90 degrees";
+    *lon = v[0];
+    *lat = v[1];
+    *hasheight = n == 3;
+    if (n == 3) *height = v[2];
+    return nullptr;
+}
+
+const char *parseweather(const char *s, double *temp, double *pressure) {
+    double v[2];
+    if (numlist(s, v, 2) != 2)
+        return "expected TEMP,PRESSURE: degrees Celsius, millibars";
+    if (!(v[0] > -273.15)) return "the temperature must be above -273.15 C";
+    if (!(v[1] >= 0.0)) return "the pressure must be 0 millibars or more";
+    *temp = v[0];
+    *pressure = v[1];
+    return nullptr;
+}
+
+const char *parsetz(const char *s, struct opttz *tz) {
+    static const char why[] =
+        "expected an offset such as +05:30 or -08:00, or a zone name such as Europe/Berlin";
+    if (strcmp(s, "Z") == 0) {
+        tz->isoffset = 1;
+        tz->offset = 0;
+        tz->name = nullptr;
+        return nullptr;
+    }
+    if (s[0] == '+' || s[0] == '-') {
+        long h = 0, m = 0;
+        size_t len = strlen(s);
+        bool ok = (len == 3 && digits(s + 1, 2, &h)) ||
+                  (len == 5 && digits(s + 1, 2, &h) && digits(s + 3, 2, &m)) ||
+                  (len == 6 && s[3] == ':' && digits(s + 1, 2, &h) && digits(s + 4, 2, &m));
+        if (!ok) return why;
+        if (h > 23 || m > 59) return "the offset must be at most 23:59";
+        tz->isoffset = 1;
+        tz->offset = (int)((s[0] == '-' ? -1 : 1) * (h * 60 + m));
+        tz->name = nullptr;
+        return nullptr;
+    }
+    // A zone name as in the tz database: words of letters, digits and
+    // "_+-." joined by single slashes, beginning with a letter; no "." or
+    // ".." word, so that the name stays inside the zone directory.
+    size_t len = strlen(s);
+    bool letter = (s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z');
+    if (!letter || len > 255 ||
+        strspn(s, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_+-./") != len)
+        return why;
+    for (const char *w = s; *w;) {
+        size_t wl = strcspn(w, "/");
+        if (wl == 0 || (wl == 1 && w[0] == '.') || (wl == 2 && w[0] == '.' && w[1] == '.'))
+            return why;
+        w += wl;
+        if (*w == '/') {
+            w++;
+            if (!*w) return why;
+        }
+    }
+    tz->isoffset = 0;
+    tz->offset = 0;
+    tz->name = s;
+    return nullptr;
+}
+
+namespace {
+
+// The option table's entry for "--NAME" (name without the dashes, len
+// characters): exact, else the one option that begins with it.  Null with
+// *ambiguous set when several begin with it.
+const optdef *findopt(const char *name, size_t len, bool *ambiguous) {
+    *ambiguous = false;
+    const optdef *hit = nullptr;
+    int hits = 0;
+    for (int i = 0; i < NOPTS; i++) {
+        if (strncmp(optdefs[i].name, name, len) != 0) continue;
+        if (strlen(optdefs[i].name) == len) return &optdefs[i];
+        hit = &optdefs[i];
+        hits++;
+    }
+    if (hits > 1) *ambiguous = true;
+    return hits == 1 ? hit : nullptr;
+}
+
+// A file name given to an option must not be empty.
+int takefile(char *err, const char *name, const char *v, int *has, const char **dst) {
+    if (!v[0]) return badvalue(err, name, v, "expected a file name");
+    *has = 1;
+    *dst = v;
+    return 0;
+}
+
+// One option with its value (null for options without one).
+int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
+    const char *name = o->name;
+    const char *why;
+    long n;
+    switch (o->id) {
+    case O_HELP:
+        r->help = 1;
+        return 0;
+    case O_VERSION:
+        r->version = 1;
+        return 0;
+    case O_OBJECT: {
+        int num = objnumber(v);
+        if (num < 0 && (strcmp(v, "88") == 0 || strcmp(v, "99") == 0)) num = atoi(v);
+        if (num < 0)
+            return badvalue(err, name, v,
+                            "expected sun, moon, mercury, venus, mars, jupiter, saturn, uranus, "
+                            "neptune, pluto or a number 0 to 10 (88 with --star, 99 with --orbit)");
+        r->has_object = 1;
+        r->object = num;
+        return 0;
+    }
+    case O_STAR:
+    case O_ORBIT:
+        if (!wholenum(v, 1, INT_MAX, &n))
+            return badvalue(err, name, v, "expected an entry number, 1 or more");
+        if (o->id == O_STAR) {
+            r->has_star = 1;
+            r->star = (int)n;
+        } else {
+            r->has_orbit = 1;
+            r->orbit = (int)n;
+        }
+        return 0;
+    case O_CATALOGUE:
+        return takefile(err, name, v, &r->has_catalogue, &r->catalogue);
+    case O_START:
+        if ((why = parsedate(v, &r->start))) return badvalue(err, name, v, why);
+        r->has_start = 1;
+        return 0;
+    case O_STEP:
+        if ((why = parsestep(v, &r->step))) return badvalue(err, name, v, why);
+        r->has_step = 1;
+        return 0;
+    case O_COUNT:
+        if (!wholenum(v, 1, INT_MAX, &n))
+            return badvalue(err, name, v, "expected a whole number of dates, 1 or more");
+        r->has_count = 1;
+        r->count = (int)n;
+        return 0;
+    case O_SITE:
+        if ((why = parsesite(v, &r->lon, &r->lat, &r->height, &r->has_height)))
+            return badvalue(err, name, v, why);
+        r->has_site = 1;
+        return 0;
+    case O_WEATHER:
+        if ((why = parseweather(v, &r->temp, &r->pressure))) return badvalue(err, name, v, why);
+        r->has_weather = 1;
+        return 0;
+    case O_TIMESCALE:
+        for (int k = 0; k < 3; k++) {
+            if (strcasecmp(v, scalenames[k]) == 0) {
+                r->has_timescale = 1;
+                r->jdflag = k;
+                return 0;
+            }
+        }
+        if (strcasecmp(v, "tdt") == 0) {
+            r->has_timescale = 1;
+            r->jdflag = 1;
+            return 0;
+        }
+        return badvalue(err, name, v, "expected tt, ut or equal");
+    case O_DELTAT:
+        if ((why = parsenum(v, &r->deltat))) return badvalue(err, name, v, "expected seconds");
+        r->has_deltat = 1;
+        return 0;
+    case O_EPHEMERIS:
+        return takefile(err, name, v, &r->has_ephemeris, &r->ephemeris);
+    case O_CONFIG:
+        return takefile(err, name, v, &r->has_config, &r->config);
+    case O_FORMAT:
+        for (int k = 0; k < 3; k++) {
+            if (strcasecmp(v, fmtnames[k]) == 0) {
+                r->has_format = 1;
+                r->format = k;
+                return 0;
+            }
+        }
+        return badvalue(err, name, v, "expected report, csv or json");
+    case O_OUTPUT:
+        return takefile(err, name, v, &r->has_output, &r->output);
+    case O_COLUMNS: {
+        char why2[OPTERRLEN - 100];
+        if (pickcols(v, r->cols, &r->ncols, why2, sizeof why2) != 0)
+            return badvalue(err, name, v, why2);
+        r->has_columns = 1;
+        return 0;
+    }
+    case O_EVENTS:
+        r->events = 1;
+        return 0;
+    case O_TZ:
+        if ((why = parsetz(v, &r->tz))) return badvalue(err, name, v, why);
+        r->has_tz = 1;
+        return 0;
+    case O_CHART:
+        return takefile(err, name, v, &r->has_chart, &r->chart);
+    }
+    return 0;
+}
+
+// What the options ask of each other, once all are read.
+int crosscheck(struct orlopts *r, char *err) {
+    if (r->has_star && r->has_orbit) return fail(err, "orl430: --star and --orbit exclude each other");
+    if (r->has_star || r->has_orbit) {
+        int want = r->has_star ? 88 : 99;
+        const char *opt = r->has_star ? "--star" : "--orbit";
+        if (r->has_object && r->object != want) {
+            char num[16];
+            snprintf(num, sizeof num, "%d", r->object);
+            return fail(err, "orl430: %s selects object %s; it cannot go with --object %s", opt,
+                        want == 88 ? "88" : "99", num);
+        }
+        r->object = want;
+    } else if (r->has_object && (r->object == 88 || r->object == 99)) {
+        return fail(err, "orl430: --object %s needs %s", r->object == 88 ? "88" : "99",
+                    r->object == 88 ? "--star N" : "--orbit N");
+    }
+    if (r->has_catalogue && !r->has_star && !r->has_orbit)
+        return fail(err, "orl430: --catalogue needs --star or --orbit");
+    r->table = r->has_object || r->has_star || r->has_orbit;
+    if (!r->table) {
+        static const struct {
+            int orlopts::*has;
+            const char *name;
+        } tableonly[] = {
+            {&orlopts::has_start, "--start"},   {&orlopts::has_step, "--step"},
+            {&orlopts::has_count, "--count"},   {&orlopts::has_format, "--format"},
+            {&orlopts::has_output, "--output"}, {&orlopts::has_columns, "--columns"},
+        };
+        for (const auto &t : tableonly)
+            if (r->*t.has) return fail(err, "orl430: %s needs --object, --star or --orbit", t.name);
+        return 0;
+    }
+    if (!r->has_start)
+        return fail(err, "orl430: a table needs --start, the first date (e.g. --start 2026-12-23T20:00)");
+    if (r->has_columns && r->format == FMT_REPORT)
+        return fail(err, "orl430: --columns needs --format csv or --format json");
+    return 0;
+}
+
+}  // namespace
+
+int parseopts(int argc, char *const argv[], struct orlopts *o, char err[OPTERRLEN]) {
+    memset(o, 0, sizeof *o);
+    o->step = 1.0;
+    o->count = 1;
+    o->format = FMT_REPORT;
+    o->ncols = NCOLS;
+    for (int c = 0; c < NCOLS; c++) o->cols[c] = c;
+    err[0] = '\0';
+
+    bool endopts = false;
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        char v[64];
+        if (endopts || a[0] != '-' || a[1] == '\0') {
+            shown(v, sizeof v, a);
+            return fail(err, "orl430: unexpected argument '%s' (the program takes options only)", v);
+        }
+        if (strcmp(a, "--") == 0) {
+            endopts = true;
+            continue;
+        }
+        if (a[1] != '-') {
+            shown(v, sizeof v, a);
+            return fail(err, "orl430: unknown option '%s' (options are long, e.g. --help)", v);
+        }
+        const char *name = a + 2;
+        const char *eq = strchr(name, '=');
+        size_t len = eq ? (size_t)(eq - name) : strlen(name);
+        bool ambiguous;
+        const optdef *def = len ? findopt(name, len, &ambiguous) : nullptr;
+        if (!len) ambiguous = false;
+        if (!def) {
+            shown(v, sizeof v, a);
+            char *e = strchr(v, '=');
+            if (e) *e = '\0';
+            if (!ambiguous) return fail(err, "orl430: unknown option '%s'", v);
+            int n = snprintf(err, OPTERRLEN, "orl430: option '%s' is ambiguous:", v);
+            for (int k = 0; k < NOPTS; k++)
+                if (strncmp(optdefs[k].name, name, len) == 0 && n >= 0 && (size_t)n < OPTERRLEN)
+                    n += snprintf(err + n, OPTERRLEN - n, " --%s", optdefs[k].name);
+            return 2;
+        }
+        const char *value = nullptr;
+        if (def->hasvalue) {
+            if (eq)
+                value = eq + 1;
+            else if (i + 1 < argc)
+                value = argv[++i];
+            else
+                return fail(err, "orl430: option '--%s' needs a value", def->name);
+        } else if (eq) {
+            return fail(err, "orl430: option '--%s' takes no value", def->name);
+        }
+        if (takeopt(def, value, o, err)) return 2;
+        if (o->help || o->version) return 0;
+    }
+    return crosscheck(o, err);
+}

@@ -1,0 +1,27 @@
+// Where the program finds its files: the working directory first, then
+// the user's configuration and data directories (XDG base directories),
+// then the data directory of the installation.
+#ifndef ORL_CONSOLE_PATHS_H
+#define ORL_CONSOLE_PATHS_H
+#include <cstddef>
+
+// Name of the configuration file.
+constexpr const char *CONFIGNAME = "orl430_bsp.ini";
+
+// Finds the configuration: CONFIGNAME in the working directory, else
+// $XDG_CONFIG_HOME/orl430/CONFIGNAME ($HOME/.config when XDG_CONFIG_HOME is
+// unset, empty or relative).  Writes the path into out (size bytes).
+// Returns 0 when found; -1 when not (out holds CONFIGNAME).
+int findconfig(char *out, size_t size);
+// Finds a data file such as the ephemeris or the lunar file: a name with
+// a '/' is taken as given; else the working directory, then
+// $XDG_DATA_HOME/orl430 ($HOME/.local/share), then datadir().  Writes the
+// path into out; returns 0 when found or given with a directory, -1 when
+// not found or the path does not fit (out holds the name, cut to fit).
+int finddata(const char *name, char *out, size_t size);
+// finddata with the installation's data directory given (null: none).
+int finddatain(const char *name, const char *installed, char *out, size_t size);
+// The installation's data directory, e.g. "/usr/local/share/orl430".
+const char *datadir(void);
+
+#endif

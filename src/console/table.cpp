@@ -1,0 +1,484 @@
+// Rows, columns and writers of the tables; the all-or-nothing output file.
+#include "console/table.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum colkind { CK_NUM, CK_STR, CK_EV };
+
+struct coldef {
+    const char *name;
+    int kind;
+    size_t off;     // offset of the field in tabrow
+    double factor;  // the number written is the field times this
+    int decimals;   // digits after the point
+};
+
+#define NUMCOL(n, field, factor, dec) {n, CK_NUM, offsetof(tabrow, field), factor, dec}
+#define STRCOL(n, field) {n, CK_STR, offsetof(tabrow, field), 1.0, 0}
+
+// The columns in their default order.  Decimals carry at least the
+// precision of the printed report: 1e-8 degree is 0.036", 1e-9 hour is
+// 3.6 microseconds of time.
+const coldef coldefs[] = {
+    NUMCOL("jd", jd, 1.0, 7),
+    STRCOL("time", time),
+    STRCOL("scale", scale),
+    STRCOL("object", object),
+    NUMCOL("j2000_ra_deg", j2000_ra, 1.0, 8),
+    NUMCOL("j2000_ra_h", j2000_ra, 1.0 / 15.0, 9),
+    NUMCOL("j2000_dec_deg", j2000_dec, 1.0, 8),
+    NUMCOL("app_ra_deg", app_ra, 1.0, 8),
+    NUMCOL("app_ra_h", app_ra, 1.0 / 15.0, 9),
+    NUMCOL("app_dec_deg", app_dec, 1.0, 8),
+    NUMCOL("distance_au", distance, 1.0, 12),
+    NUMCOL("ecl_lon_deg", ecl_lon, 1.0, 8),
+    NUMCOL("ecl_lat_deg", ecl_lat, 1.0, 8),
+    NUMCOL("elongation_deg", elongation, 1.0, 8),
+    NUMCOL("magnitude", magnitude, 1.0, 2),
+    NUMCOL("illuminated", illuminated, 1.0, 4),
+    STRCOL("constellation", constellation),
+    NUMCOL("lst_h", lst, 1.0, 9),
+    NUMCOL("topo_ra_deg", topo_ra, 1.0, 8),
+    NUMCOL("topo_ra_h", topo_ra, 1.0 / 15.0, 9),
+    NUMCOL("topo_dec_deg", topo_dec, 1.0, 8),
+    NUMCOL("altitude_deg", altitude, 1.0, 8),
+    NUMCOL("azimuth_deg", azimuth, 1.0, 8),
+    STRCOL("transit_ut", transit),
+    STRCOL("rise_ut", rise),
+    STRCOL("set_ut", set),
+    {"events", CK_EV, offsetof(tabrow, events), 1.0, 0},
+};
+static_assert(sizeof coldefs / sizeof coldefs[0] == NCOLS, "NCOLS is the number of columns");
+
+const char *const evnames[] = {
+    nullptr, "normal", "circumpolar", "never_rises", "no_rise", "no_set", "not_converged",
+};
+
+bool isblank_(char c) { return c == ' ' || c == '\t'; }
+
+// Copies a name for a message: at most 40 characters, anything that is
+// not printable ASCII as '?', so that the message stays on one line.
+void msgname(char *dst, size_t size, const char *s, size_t len) {
+    size_t n = 0;
+    for (size_t i = 0; i < len && n + 4 < size; i++) {
+        if (i == 40) {
+            memcpy(dst + n, "...", 3);
+            n += 3;
+            break;
+        }
+        unsigned char c = (unsigned char)s[i];
+        dst[n++] = (c >= 0x20 && c < 0x7f) ? (char)c : '?';
+    }
+    dst[n] = '\0';
+}
+
+// The value of number column c in row r, or false when it is missing.
+bool numval(const coldef &c, const tabrow *r, double *x) {
+    const tabnum *n = (const tabnum *)((const char *)r + c.off);
+    if (!n->has || !std::isfinite(n->x)) return false;
+    *x = n->x * c.factor;
+    return std::isfinite(*x);
+}
+
+// Writes x with the column's decimals; a value that rounds to zero is
+// written without a minus sign.
+int putnum(FILE *f, const coldef &c, double x) {
+    char buf[400];
+    snprintf(buf, sizeof buf, "%.*f", c.decimals, x);
+    const char *s = buf;
+    if (buf[0] == '-' && strspn(buf + 1, "0.") == strlen(buf + 1)) s++;
+    return fputs(s, f);
+}
+
+const char *strval(const coldef &c, const tabrow *r) {
+    if (c.kind == CK_EV) {
+        int e = *(const int *)((const char *)r + c.off);
+        return evname(e);
+    }
+    const char *s = (const char *)r + c.off;
+    return s[0] ? s : nullptr;
+}
+
+// A CSV field, quoted when it holds a comma, a quote or a line end.
+void putcsv(FILE *f, const char *s) {
+    if (!strpbrk(s, ",\"\r\n")) {
+        fputs(s, f);
+        return;
+    }
+    putc('"', f);
+    for (; *s; s++) {
+        if (*s == '"') putc('"', f);
+        putc(*s, f);
+    }
+    putc('"', f);
+}
+
+// Length of the well-formed UTF-8 sequence at s, or 0 when there is none.
+int utf8len(const unsigned char *s) {
+    unsigned char c = s[0];
+    if (c < 0x80) return 1;
+    int n;
+    unsigned char lo = 0x80, hi = 0xbf;
+    if (c >= 0xc2 && c <= 0xdf) {
+        n = 2;
+    } else if (c >= 0xe0 && c <= 0xef) {
+        n = 3;
+        if (c == 0xe0) lo = 0xa0;  // overlong
+        if (c == 0xed) hi = 0x9f;  // surrogates
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        n = 4;
+        if (c == 0xf0) lo = 0x90;  // overlong
+        if (c == 0xf4) hi = 0x8f;  // beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (s[1] < lo || s[1] > hi) return 0;
+    for (int i = 2; i < n; i++)
+        if (s[i] < 0x80 || s[i] > 0xbf) return 0;
+    return n;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped,
+// bytes that are not UTF-8 replaced by U+FFFD.
+void putjson(FILE *f, const char *str) {
+    const unsigned char *s = (const unsigned char *)str;
+    putc('"', f);
+    while (*s) {
+        unsigned char c = *s;
+        int n = utf8len(s);
+        if (n == 0) {
+            fputs("\\ufffd", f);
+            s++;
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            putc('\\', f);
+            putc(c, f);
+        } else if (c == '\n') {
+            fputs("\\n", f);
+        } else if (c == '\r') {
+            fputs("\\r", f);
+        } else if (c == '\t') {
+            fputs("\\t", f);
+        } else if (c < 0x20) {
+            fprintf(f, "\\u%04x", c);
+        } else {
+            fwrite(s, 1, n, f);
+        }
+        s += n;
+    }
+    putc('"', f);
+}
+
+bool goodcols(const int cols[], int ncols) {
+    if (ncols < 0 || (ncols > 0 && !cols)) return false;
+    for (int i = 0; i < ncols; i++)
+        if (cols[i] < 0 || cols[i] >= NCOLS) return false;
+    return true;
+}
+
+}  // namespace
+
+void clearrow(struct tabrow *r) {
+    memset(r, 0, sizeof *r);
+    r->events = EV_NONE;
+}
+
+void setnum(struct tabnum *n, double x) {
+    n->x = x;
+    n->has = 1;
+}
+
+void setstr(char *dst, size_t size, const char *src) {
+    if (size == 0) return;
+    dst[0] = '\0';
+    if (!src) return;
+    while (isblank_(*src)) src++;
+    size_t len = strlen(src);
+    while (len > 0 && isblank_(src[len - 1])) len--;
+    if (len >= size) len = size - 1;
+    memcpy(dst, src, len);
+    dst[len] = '\0';
+}
+
+const char *colname(int c) { return (c >= 0 && c < NCOLS) ? coldefs[c].name : nullptr; }
+
+int colindex(const char *name) {
+    if (!name) return -1;
+    for (int c = 0; c < NCOLS; c++)
+        if (strcmp(coldefs[c].name, name) == 0) return c;
+    return -1;
+}
+
+const char *evname(int state) {
+    int n = (int)(sizeof evnames / sizeof evnames[0]);
+    return (state > 0 && state < n) ? evnames[state] : nullptr;
+}
+
+int pickcols(const char *list, int cols[], int *ncols, char *err, size_t errlen) {
+    *ncols = 0;
+    const char *p = list ? list : "";
+    for (;;) {
+        const char *end = strchr(p, ',');
+        size_t len = end ? (size_t)(end - p) : strlen(p);
+        const char *b = p;
+        while (len > 0 && isblank_(*b)) b++, len--;
+        while (len > 0 && isblank_(b[len - 1])) len--;
+        char name[64];
+        int c = -1;
+        if (len < sizeof name) {
+            memcpy(name, b, len);
+            name[len] = '\0';
+            c = colindex(name);
+        }
+        char shown[64];
+        msgname(shown, sizeof shown, b, len);
+        if (len == 0) {
+            snprintf(err, errlen, "a column name is empty");
+            return 2;
+        }
+        if (c < 0) {
+            // The list of names makes the message long, but it saves a
+            // look into the manual.
+            int n = snprintf(err, errlen, "no column '%s'; the columns are", shown);
+            for (int k = 0; k < NCOLS && n >= 0 && (size_t)n < errlen; k++)
+                n += snprintf(err + n, errlen - n, "%s %s", k ? "," : "", coldefs[k].name);
+            return 2;
+        }
+        for (int k = 0; k < *ncols; k++) {
+            if (cols[k] == c) {
+                snprintf(err, errlen, "column '%s' is named twice", shown);
+                return 2;
+            }
+        }
+        cols[(*ncols)++] = c;
+        if (!end) return 0;
+        p = end + 1;
+    }
+}
+
+int isotime(double jd, char *buf, size_t size) {
+    if (size > 0) buf[0] = '\0';
+    if (!(jd >= -0.5 && jd < 21442328.5)) return -1;
+    // Whole milliseconds from noon of JD 0 less half a day, so that the
+    // rounding carries into the seconds, minutes, hours and the date.
+    const long long msday = 86400000LL;
+    long long ms = std::llround((jd + 0.5) * (double)msday);
+    long long z = ms / msday;  // not negative here
+    long long t = ms - z * msday;
+    // Calendar date of the day number z (Meeus, Astronomical Algorithms,
+    // chapter 7): Gregorian from JD 2299161 (1582 October 15) on.
+    long long a = z;
+    if (z >= 2299161) {
+        long long alpha = (long long)std::floor((z - 1867216.25) / 36524.25);
+        a = z + 1 + alpha - alpha / 4;
+    }
+    long long b = a + 1524;
+    long long c = (long long)std::floor((b - 122.1) / 365.25);
+    long long d = (long long)std::floor(365.25 * c);
+    long long e = (long long)std::floor((b - d) / 30.6001);
+    int day = (int)(b - d - (long long)std::floor(30.6001 * e));
+    int month = (int)(e < 14 ? e - 1 : e - 13);
+    long long year = month > 2 ? c - 4716 : c - 4715;
+    if (year <= 0) year -= 1;  // no year 0: astronomical 0 is 1 B.C.
+    int hour = (int)(t / 3600000);
+    int minute = (int)(t / 60000 % 60);
+    int sec = (int)(t / 1000 % 60);
+    int milli = (int)(t % 1000);
+    int n = snprintf(buf, size, "%s%04lld-%02d-%02dT%02d:%02d:%02d.%03d", year < 0 ? "-" : "",
+                     year < 0 ? -year : year, month, day, hour, minute, sec, milli);
+    if (n < 0 || (size_t)n >= size) {
+        if (size > 0) buf[0] = '\0';
+        return -1;
+    }
+    return 0;
+}
+
+int writehead(FILE *f, int fmt, const int cols[], int ncols) {
+    if (!goodcols(cols, ncols)) return -1;
+    if (fmt != FMT_CSV) return 0;
+    for (int i = 0; i < ncols; i++) {
+        if (i) putc(',', f);
+        fputs(coldefs[cols[i]].name, f);
+    }
+    fputs("\r\n", f);
+    return ferror(f) ? -1 : 0;
+}
+
+int writerow(FILE *f, int fmt, const struct tabrow *r, const int cols[], int ncols) {
+    if (!goodcols(cols, ncols)) return -1;
+    if (fmt != FMT_CSV && fmt != FMT_JSON) return 0;
+    bool json = fmt == FMT_JSON;
+    if (json) putc('{', f);
+    for (int i = 0; i < ncols; i++) {
+        const coldef &c = coldefs[cols[i]];
+        if (i) putc(',', f);
+        if (json) fprintf(f, "\"%s\":", c.name);
+        if (c.kind == CK_NUM) {
+            double x;
+            if (numval(c, r, &x))
+                putnum(f, c, x);
+            else if (json)
+                fputs("null", f);
+        } else {
+            const char *s = strval(c, r);
+            if (!s)
+                fputs(json ? "null" : "", f);
+            else if (json)
+                putjson(f, s);
+            else
+                putcsv(f, s);
+        }
+    }
+    fputs(json ? "}\n" : "\r\n", f);
+    return ferror(f) ? -1 : 0;
+}
+
+// The output file.  Temporary files not yet committed or abandoned are
+// remembered here so that an exit() anywhere in the program removes them.
+namespace {
+
+const int NPENDING = 8;
+char pending[NPENDING][4096];
+bool atexit_set = false;
+
+void removepending(void) {
+    for (int i = 0; i < NPENDING; i++) {
+        if (pending[i][0]) unlink(pending[i]);
+        pending[i][0] = '\0';
+    }
+}
+
+void release(struct atomfile *a) {
+    if (a->slot >= 0 && a->slot < NPENDING) pending[a->slot][0] = '\0';
+    a->slot = -1;
+}
+
+// Forces what was written to the directory entry onto the disk; a
+// failure here is not reported, the rename itself has been made.
+void syncdir(const char *path) {
+    char dir[4096];
+    const char *slash = strrchr(path, '/');
+    if (!slash) {
+        strcpy(dir, ".");
+    } else {
+        size_t len = (size_t)(slash - path);
+        if (len == 0) len = 1;  // the root
+        memcpy(dir, path, len);
+        dir[len] = '\0';
+    }
+    int fd = open(dir, O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+}  // namespace
+
+int atomopen(struct atomfile *a, const char *path) {
+    a->f = nullptr;
+    a->slot = -1;
+    a->path[0] = a->tmp[0] = '\0';
+    if (!path || !path[0]) {
+        errno = ENOENT;
+        return -1;
+    }
+    size_t len = strlen(path);
+    if (len >= sizeof a->path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    if (path[len - 1] == '/') {
+        errno = EISDIR;
+        return -1;
+    }
+    const char *slash = strrchr(path, '/');
+    size_t dirlen = slash ? (size_t)(slash - path) + 1 : 0;
+    static const char tail[] = ".orl430-XXXXXX";
+    if (dirlen + sizeof tail > sizeof a->tmp) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    int slot = -1;
+    for (int i = 0; i < NPENDING && slot < 0; i++)
+        if (!pending[i][0]) slot = i;
+    if (slot < 0) {
+        errno = EMFILE;
+        return -1;
+    }
+    memcpy(a->path, path, len + 1);
+    memcpy(a->tmp, path, dirlen);
+    memcpy(a->tmp + dirlen, tail, sizeof tail);
+    if (!atexit_set) {
+        atexit(removepending);
+        atexit_set = true;
+    }
+    int fd = mkstemp(a->tmp);
+    if (fd < 0) {
+        a->tmp[0] = '\0';
+        return -1;
+    }
+    strcpy(pending[slot], a->tmp);
+    a->slot = slot;
+    a->f = fdopen(fd, "w");
+    if (!a->f) {
+        int e = errno;
+        close(fd);
+        unlink(a->tmp);
+        release(a);
+        errno = e;
+        return -1;
+    }
+    return 0;
+}
+
+int atomcommit(struct atomfile *a) {
+    if (!a->f) {
+        errno = EBADF;
+        return -1;
+    }
+    int e = 0;
+    errno = 0;
+    if (fflush(a->f) != 0 || ferror(a->f)) e = errno ? errno : EIO;
+    if (!e && fsync(fileno(a->f)) != 0) e = errno;
+    if (!e) {
+        struct stat st;
+        mode_t mode;
+        if (stat(a->path, &st) == 0 && S_ISREG(st.st_mode)) {
+            mode = st.st_mode & 07777;
+        } else {
+            mode_t mask = umask(0);
+            umask(mask);
+            mode = 0666 & ~mask;
+        }
+        if (fchmod(fileno(a->f), mode) != 0) e = errno;
+    }
+    if (fclose(a->f) != 0 && !e) e = errno;
+    a->f = nullptr;
+    if (!e && rename(a->tmp, a->path) != 0) e = errno;
+    if (e) {
+        unlink(a->tmp);
+        release(a);
+        errno = e;
+        return -1;
+    }
+    release(a);
+    syncdir(a->path);
+    return 0;
+}
+
+void atomabort(struct atomfile *a) {
+    if (a->f) fclose(a->f);
+    a->f = nullptr;
+    if (a->slot >= 0 && a->tmp[0]) unlink(a->tmp);
+    release(a);
+}

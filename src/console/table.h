@@ -1,0 +1,119 @@
+// Tables of a run without the dialogue: one row per tabulation date,
+// written as CSV (RFC 4180) or as JSON Lines, and the output file that
+// appears only when the whole table has been written.
+#ifndef ORL_CONSOLE_TABLE_H
+#define ORL_CONSOLE_TABLE_H
+#include <cstddef>
+#include <cstdio>
+
+// Output formats of a table run.
+enum tabfmt { FMT_REPORT = 0, FMT_CSV = 1, FMT_JSON = 2 };
+
+// State of the rise, transit and set search of a row.
+enum evstate {
+    EV_NONE = 0,       // no search made: the column is empty
+    EV_NORMAL,         // "normal": transit, rising and setting found
+    EV_CIRCUMPOLAR,    // "circumpolar": above the horizon all day
+    EV_NEVER_RISES,    // "never_rises": below the horizon all day
+    EV_NO_RISE,        // "no_rise": no rising before the transit
+    EV_NO_SET,         // "no_set": no setting after the transit
+    EV_NOT_CONVERGED,  // "not_converged": a search did not settle
+};
+
+// A number that may be missing.
+struct tabnum {
+    double x;
+    int has;  // 0: missing (empty CSV field, JSON null)
+};
+
+// One tabulation date.  Angles in degrees, sidereal time in hours,
+// distance in AU; an empty string is a missing value.
+struct tabrow {
+    tabnum jd;                // Julian date in the input time scale
+    char time[32];            // the same as ISO 8601 (isotime)
+    char scale[8];            // input time scale: "tt", "ut" or "equal"
+    char object[64];          // object's name
+    tabnum j2000_ra;          // astrometric J2000 right ascension
+    tabnum j2000_dec;         // astrometric J2000 declination
+    tabnum app_ra;            // apparent right ascension, equinox of date
+    tabnum app_dec;           // apparent declination
+    tabnum distance;          // light-time distance, AU
+    tabnum ecl_lon;           // apparent ecliptic longitude of date
+    tabnum ecl_lat;           // apparent ecliptic latitude of date
+    tabnum elongation;        // elongation from the Sun
+    tabnum magnitude;         // visual magnitude
+    tabnum illuminated;       // illuminated fraction, 0 to 1
+    char constellation[8];    // IAU abbreviation, e.g. "Leo"
+    tabnum lst;               // local apparent sidereal time, hours
+    tabnum topo_ra;           // topocentric right ascension
+    tabnum topo_dec;          // topocentric declination
+    tabnum altitude;          // topocentric altitude, refracted
+    tabnum azimuth;           // azimuth, from north through east
+    char transit[32];         // local meridian transit, ISO 8601 in UT
+    char rise[32];            // rising, ISO 8601 in UT
+    char set[32];             // setting, ISO 8601 in UT
+    int events;               // enum evstate of the three times
+};
+
+// Number of columns; column c (0 to NCOLS-1) is named colname(c).
+constexpr int NCOLS = 27;
+
+// Empties every field of *r (all values missing, events EV_NONE).
+void clearrow(struct tabrow *r);
+// Sets *n to the value x (has = 1).
+void setnum(struct tabnum *n, double x);
+// Copies src into dst (size bytes) without leading and trailing blanks,
+// cut to fit; a null src empties dst.
+void setstr(char *dst, size_t size, const char *src);
+
+// Name of column c, or null when c is not a column.
+const char *colname(int c);
+// Column number of a name (exact, lower case), or -1.
+int colindex(const char *name);
+// Reads a comma-separated list of column names (blanks around a name are
+// ignored) into cols[0..*ncols-1], in the order given; cols holds NCOLS.
+// Returns 0, or 2 with the reason in err (unknown, repeated or empty name).
+int pickcols(const char *list, int cols[], int *ncols, char *err, size_t errlen);
+// Name of an enum evstate, or null for EV_NONE and unknown values.
+const char *evname(int state);
+
+// Writes the JD as "YYYY-MM-DDTHH:MM:SS.sss" into buf (at least 32 bytes),
+// rounded to the millisecond; Julian calendar before 1582 October 15,
+// years B.C. negative without a year 0 (-1 is 1 B.C.), at least four
+// digits.  Returns 0, or -1 (buf empty) for a JD outside -0.5 to 21442328.5.
+int isotime(double jd, char *buf, size_t size);
+
+// Writes the header of a table in format fmt (enum tabfmt): the CSV line
+// of column names; nothing for JSON Lines and the report.  0, or -1 on a
+// write error.
+int writehead(FILE *f, int fmt, const int cols[], int ncols);
+// Writes row r in format fmt: one CSV record, or one JSON object whose keys
+// are the column names, each ended by a line end (CRLF for CSV, LF for
+// JSON).  Missing or non-finite numbers are empty fields or null.  Nothing
+// for the report.  0, or -1 on a write error.
+int writerow(FILE *f, int fmt, const struct tabrow *r, const int cols[], int ncols);
+
+// An output file written in full or not at all: the data goes to a
+// temporary file beside the target, which replaces the target only on
+// atomcommit.
+struct atomfile {
+    FILE *f;             // write the data here
+    int slot;            // registration for removal at exit
+    char path[4096];     // the target
+    char tmp[4096];      // the temporary file
+};
+
+// Creates the temporary file for target path in the same directory, open
+// for writing in a->f.  Returns 0, or -1 with errno set (nothing created).
+// Until atomcommit or atomabort, the temporary file is removed if the
+// program ends through exit().
+int atomopen(struct atomfile *a, const char *path);
+// Flushes, syncs and closes a->f and renames the temporary file onto the
+// target (mode of an existing target kept, else 0666 less the umask).
+// Returns 0; -1 with errno set when any step failed, the temporary file
+// removed and the target as it was.
+int atomcommit(struct atomfile *a);
+// Closes a->f and removes the temporary file; the target is untouched.
+void atomabort(struct atomfile *a);
+
+#endif

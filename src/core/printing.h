@@ -1,0 +1,17 @@
+// Printing helpers of the report.  They only print (always; their callers
+// decide, except showrd and showcor, which print only while prtflg is set).
+#ifndef ORL_CORE_PRINTING_H
+#define ORL_CORE_PRINTING_H
+
+// Prints the angle x (radians) as hours, minutes and seconds of time.
+int hms(double x);
+// Prints the angle x (radians) as degrees, minutes and seconds of arc.
+int dms(double x);
+// Prints "msg  R.A. <hms>Dec. <dms>" and a newline for the polar triple pol
+// (radians), while prtflg is set.
+int showrd(const char *msg, const double pol[]);
+// Prints the change of right ascension (s) and declination (") that the
+// correction dp makes to the direction p, while prtflg is set.
+int showcor(const char *strng, double p[], double dp[]);
+
+#endif

@@ -1,0 +1,26 @@
+// Definitions of the program-wide state, with the built-in site.
+#include "core/state.h"
+
+double tlong = -71.13;
+double glat = 42.17;
+double tlat = 42.38;
+double trho = 0.9985;
+double attemp = 20.0;
+double atpress = 1013.0;
+
+int jdflag = 0;
+double dtgiven = 0.0;
+
+double Clightaud = 0;
+double Rearthau = 0;
+
+double JD = 0.0, TDT = 0.0, UT = 0.0;
+
+double rearth[3], eapolar[3];
+
+int objnum = 0;
+void *elobject = nullptr;
+long cyear = 1986;
+int prtflg = 1;
+
+FILE *ephfile = nullptr;

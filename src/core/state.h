@@ -1,0 +1,46 @@
+// The program-wide state: the observer's site and weather, the time-scale
+// setting, the date being worked on, the Earth at that date, the dialogue's
+// object and print switch, and the answer file.  Each variable is defined
+// once, in state.cpp; the comments say who sets it.
+#ifndef ORL_CORE_STATE_H
+#define ORL_CORE_STATE_H
+#include <cstdio>
+
+// Site and weather (configuration; built-in values stand without it).
+extern double tlong;    // east longitude, degrees
+extern double glat;     // geodetic latitude, degrees
+extern double tlat;     // geocentric latitude, degrees
+extern double trho;     // distance from the Earth's centre, units of aearth
+extern double attemp;   // air temperature, Celsius
+extern double atpress;  // air pressure, millibars
+
+// Time scales (configuration).
+extern int jdflag;       // 0 TDT = UT, 1 input is TDT, 2 input is UT
+extern double dtgiven;   // fixed Delta T, seconds; 0: computed
+
+// Derived at start-up from the ephemeris constants.
+extern double Clightaud;  // speed of light, AU per day
+extern double Rearthau;   // Earth's equatorial radius, AU
+
+// The date being worked on: JD in the input time scale (the driver, the
+// event search's evaluations), TDT and UT (set from JD by update()).
+extern double JD, TDT, UT;
+
+// The Earth's heliocentric position at TDT and its polar form: set by
+// kepler(TDT, &earth, rearth, eapolar) before every reduction.
+extern double rearth[3], eapolar[3];
+
+// The dialogue: the object number and its record (&one of the orbit
+// records, &fstar, or null for the Sun and the Moon), the year that the
+// date prompt offers (jtocal leaves the year it printed), and the printing
+// switch: 0 silent, 1 the report, above 1 diagnostics.
+extern int objnum;
+extern void *elobject;
+extern long cyear;
+extern int prtflg;
+
+// The answer file eph.ans, or null (opened by kinit; written through the
+// answer-file writer).
+extern FILE *ephfile;
+
+#endif

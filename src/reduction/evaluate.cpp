@@ -1,0 +1,45 @@
+// One evaluation of the object being tabulated.
+#include "reduction/evaluate.h"
+
+#include <cmath>
+
+#include "core/state.h"
+#include "ephemeris/kepjpl.h"
+#include "reduction/moonjpl.h"
+#include "reduction/rplanet.h"
+#include "reduction/rstar.h"
+#include "reduction/sun.h"
+#include "time/deltat.h"
+#include "topocentric/trnsit.h"
+
+int reduce_target(const struct target *tg, struct place *pl) {
+    *pl = place{};
+    pl->ecl_lon = pl->ecl_lat = pl->elongation = pl->magnitude = pl->illuminated = NAN;
+    switch (tg->kind) {
+    case TARGET_SUN:
+        return dosun(pl);
+    case TARGET_MOON:
+        return domoon(pl);
+    case TARGET_STAR:
+        return dostar(tg->star, pl);
+    default:
+        return doplanet(tg->orbit, pl);
+    }
+}
+
+int horizon_of(const struct target *tg) {
+    if (tg->kind == TARGET_SUN) return HORIZON_SUN;
+    if (tg->kind == TARGET_MOON) return HORIZON_MOON;
+    return HORIZON_POINT;
+}
+
+int evalat(void *ctx, double t, struct place *pl) {
+    int prtsave = prtflg;
+    prtflg = 0;
+    JD = t;
+    update();
+    kepler(TDT, &earth, rearth, eapolar);
+    reduce_target(static_cast<const struct target *>(ctx), pl);
+    prtflg = prtsave;
+    return 0;
+}

@@ -1,0 +1,27 @@
+// One evaluation of the object being tabulated: its reduction chosen by
+// its record, and the silent evaluation that the event search repeats.
+#ifndef ORL_REDUCTION_EVALUATE_H
+#define ORL_REDUCTION_EVALUATE_H
+#include "core/place.h"
+#include "core/records.h"
+
+// The object: the Sun, the Moon, a body of an orbit record (a planet, the
+// test orbit, a catalogue orbit) or a catalogue star.
+enum { TARGET_SUN = 0, TARGET_MOON = 1, TARGET_ORBIT = 2, TARGET_STAR = 3 };
+struct target {
+    int kind;
+    struct orbit *orbit;  // TARGET_ORBIT
+    struct star *star;    // TARGET_STAR
+};
+
+// Reduces the target at TDT and UT (the Earth's vectors set for TDT) into
+// *pl, printing the report while prtflg is set.
+int reduce_target(const struct target *tg, struct place *pl);
+// The horizon the target rises and sets at (HORIZON_* of trnsit.h).
+int horizon_of(const struct target *tg);
+// The event search's evaluation (an evalfunc; ctx is the target): sets JD
+// to t, then TDT, UT and the Earth, and reduces silently into *pl.  Leaves
+// the date set to t.
+int evalat(void *ctx, double t, struct place *pl);
+
+#endif

@@ -1,0 +1,22 @@
+// Calendar dates and Julian dates: conversion both ways and the printed
+// date line.
+#ifndef ORL_TIME_CALENDAR_H
+#define ORL_TIME_CALENDAR_H
+
+extern const char *const months[12];
+extern const char *const days[7];
+
+// Julian date of a calendar date (years B.C. negative, no year 0; the
+// Julian calendar before 1582 October 15, announced by a printed line).
+// Months outside 1-12 carry into the year.
+double caltoj(long year, int month, double day);
+// Prints J's date, weekday and time of day, then "TDT" or "UT" when J is
+// the instant TDT or UT; leaves cyear set to the year.  Nothing while
+// prtflg is 0.
+int jtocal(double J);
+// As jtocal, with the given scale name (or none, when null) after the time.
+int jtocals(double J, const char *scale);
+// Proleptic Julian calendar date of a Julian date (years B.C. negative).
+int bc_jtoc(double J, int *year, int *month, int *day);
+
+#endif
