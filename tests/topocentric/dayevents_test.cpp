@@ -1,14 +1,19 @@
 // The day's crossings and transits on synthetic skies: an object on a fixed
 // circle, whose crossings follow in closed form, including grazes of the
 // horizon and the polar states; a declination that moves, near and at a pole;
-// a Moon-like object over many days, against an independent fine scan.
+// a Moon-like object over many days, against an independent fine scan.  And
+// on skyfield's altitudes of the Sun and the Moon, against skyfield's events.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/harness.h"
 #include "topocentric/dayevents.h"
 
 namespace {
@@ -349,4 +354,164 @@ TEST(DayEvents, RefusesBadArguments) {
     evday d;
     EXPECT_EQ(dayevents(skyfunc, &k, T0, T0 + 2.0, seven, 7, &d), 0);
     EXPECT_EQ(d.nlevels, 8);
+}
+
+namespace {
+
+// Altitudes sampled at equal steps, read between the samples by six-point
+// Lagrange interpolation; of the altitude's sine, which runs smoothly through
+// a culmination at the zenith where the altitude itself turns sharply.
+struct Sampled {
+    std::string key;  // "site date body"
+    double t0 = 0, t1 = 0;
+    std::vector<double> u, alt, hzn, ha;
+};
+
+void sampled_func(void *ctx, double ut, evsample *s) {
+    const Sampled &S = *static_cast<const Sampled *>(ctx);
+    int n = (int)S.u.size();
+    double h = (S.u[n - 1] - S.u[0]) / (n - 1);
+    double x = (ut - S.u[0]) / h;
+    int i = std::min(std::max((int)std::floor(x), 2), n - 4);
+    double p = x - i;
+    const double R = M_PI / 180.0;
+    double sinalt = 0.0;
+    s->hzn = s->ha = 0.0;
+    for (int j = -2; j <= 3; j++) {
+        double w = 1.0;
+        for (int m = -2; m <= 3; m++)
+            if (m != j) w *= (p - m) / (j - m);
+        sinalt += w * std::sin(S.alt[i + j] * R);
+        s->hzn += w * S.hzn[i + j];
+        s->ha += w * S.ha[i + j];
+    }
+    s->alt = std::asin(std::max(-1.0, std::min(1.0, sinalt))) / R;
+}
+
+std::vector<Sampled> read_samples(const std::string &path) {
+    std::ifstream f(path);
+    EXPECT_TRUE(f.good()) << path;
+    std::vector<Sampled> all;
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream ss(line);
+        std::string tag, site, date, body;
+        if (line.compare(0, 8, "samples ") == 0) {
+            Sampled S;
+            int n;
+            ss >> tag >> site >> date >> body >> S.t0 >> S.t1 >> n;
+            S.key = site + " " + date + " " + body;
+            all.push_back(S);
+            continue;
+        }
+        double u, a, z, h;
+        if (!all.empty() && (ss >> u >> a >> z >> h)) {
+            all.back().u.push_back(u);
+            all.back().alt.push_back(a);
+            all.back().hzn.push_back(z);
+            all.back().ha.push_back(h);
+        }
+    }
+    return all;
+}
+
+struct Expected {
+    std::map<std::string, std::pair<int, std::vector<Crossing>>> levels;  // name -> up0, crossings
+    std::vector<std::pair<double, double>> transits;
+};
+
+// Skyfield's events of night_events_skyfield.txt, by "site date body".
+std::map<std::string, Expected> read_events(const std::string &path) {
+    std::ifstream f(path);
+    EXPECT_TRUE(f.good()) << path;
+    std::map<std::string, Expected> all;
+    std::string line;
+    while (std::getline(f, line)) {
+        std::istringstream ss(line);
+        std::string tag, site, date, body;
+        ss >> tag >> site >> date >> body;
+        std::string key = site + " " + date + " " + body;
+        int n;
+        if (tag == "level") {
+            std::string name;
+            double deg;
+            int up0;
+            ss >> name >> deg >> up0 >> n;
+            std::vector<Crossing> v;
+            for (int i = 0; i < n; i++) {
+                std::string kind;
+                double t;
+                ss >> kind >> t;
+                v.push_back({t, kind == "rise" ? 1 : 0});
+            }
+            all[key].levels[name] = {up0, v};
+        } else if (tag == "transit") {
+            ss >> n;
+            for (int i = 0; i < n; i++) {
+                double t, a;
+                ss >> t >> a;
+                all[key].transits.push_back({t, a});
+            }
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+// The search run on skyfield's altitudes (sampled every 20 minutes) finds
+// skyfield's events within a second: a sunrise of 20 minutes before the polar
+// night, a dip of 6 minutes below -18 degrees, the midnight Sun's last dips,
+// two moonrises in a day, a date without moonrise, one of 25 hours.  Where a
+// crossing is shallow (a graze) the interpolation's error in altitude, taken
+// as 1e-6 degrees, widens the allowance by its time at the crossing's rate.
+TEST(DayEvents, SkyfieldAltitudes) {
+    std::string dir = source_dir() + "/tests/topocentric/";
+    std::vector<Sampled> days = read_samples(dir + "night_events_altitudes.txt");
+    std::map<std::string, Expected> events = read_events(dir + "night_events_skyfield.txt");
+    ASSERT_EQ(days.size(), 8u);
+    const double SECOND = 1.0 / 86400.0;
+    const char *names[] = {"horizon", "civil", "nautical", "astronomical"};
+    int crossings = 0;
+    for (const Sampled &S : days) {
+        SCOPED_TRACE(S.key);
+        ASSERT_GT(S.u.size(), 80u);
+        ASSERT_EQ(events.count(S.key), 1u);
+        const Expected &want = events[S.key];
+        bool sun = S.key.find("sun") != std::string::npos;
+        Sampled *ctx = const_cast<Sampled *>(&S);
+        evday d;
+        ASSERT_EQ(dayevents(sampled_func, ctx, S.t0, S.t1, TWILIGHT, sun ? 3 : 0, &d), 0);
+        ASSERT_EQ(d.nlevels, sun ? 4 : 1);
+        for (int k = 0; k < d.nlevels; k++) {
+            SCOPED_TRACE(names[k]);
+            ASSERT_EQ(want.levels.count(names[k]), 1u);
+            const auto &w = want.levels.at(names[k]);
+            EXPECT_EQ(d.level[k].up0, w.first);
+            ASSERT_EQ(d.level[k].ncross, (int)w.second.size());
+            for (int i = 0; i < d.level[k].ncross; i++) {
+                double t = w.second[i].t;
+                evsample a, b;
+                sampled_func(ctx, t - 30.0 * SECOND, &a);
+                sampled_func(ctx, t + 30.0 * SECOND, &b);
+                double rate = std::fabs(b.alt - a.alt) / 60.0;  // degrees per second
+                EXPECT_NEAR(d.level[k].ut[i], t, SECOND * (1.0 + 1e-6 / rate)) << i;
+                EXPECT_EQ(d.level[k].rising[i], w.second[i].rising) << i;
+                crossings++;
+            }
+        }
+        ASSERT_EQ(d.ntransit, (int)want.transits.size());
+        for (int i = 0; i < d.ntransit; i++) {
+            EXPECT_NEAR(d.transit[i], want.transits[i].first, SECOND);
+            // The altitude is the one at the transit found.  Skyfield's agrees
+            // to the interpolation's error, which reaches 4e-5 degrees at the
+            // equator's Sun passing 0.04 degrees from the zenith.
+            evsample a;
+            sampled_func(ctx, d.transit[i], &a);
+            EXPECT_NEAR(d.transit_alt[i], a.alt, 1e-9);
+            EXPECT_NEAR(d.transit_alt[i], want.transits[i].second, 1e-4);
+        }
+    }
+    EXPECT_GE(crossings, 30);
 }
