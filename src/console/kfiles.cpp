@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "console/dms.h"
+#include "console/options.h"
 #include "console/paths.h"
 #include "core/constants.h"
 #include "core/state.h"
@@ -156,12 +157,53 @@ static void locate(char *name, size_t size) {
         memcpy(name, path, strlen(path) + 1);
 }
 
-int kinit(void) {
+double siteheight(void) { return height; }
+
+int applyopts(const struct orlopts *o, int verbose) {
+    if (!o) return 0;
+    if (o->has_ephemeris) {
+        if (strlen(o->ephemeris) >= sizeof defile) return -1;
+        snprintf(defile, sizeof defile, "%s", o->ephemeris);
+    }
+    if (o->has_site) {
+        setsite(o->lon, o->lat, o->has_height ? o->height : height);
+        if (verbose) {
+            printf("Terrestrial east longitude %.4f deg\n", tlong);
+            printf("geocentric latitude %.4f deg\n", tlat);
+            printf("Earth radius %.5f\n", trho);
+        }
+    }
+    if (o->has_weather) {
+        attemp = o->temp;
+        atpress = o->pressure;
+        if (verbose) {
+            printf("temperature %.1f C\n", attemp);
+            printf("pressure %.0f mb\n", atpress);
+        }
+    }
+    if (o->has_timescale) {
+        jdflag = o->jdflag;
+        static const char *const says[] = {"TDT and UT assumed equal.", "Input time is TDT.",
+                                           "Input time is UT."};
+        if (verbose) printf("%s\n", says[jdflag]);
+    }
+    if (o->has_deltat) {
+        dtgiven = o->deltat;
+        if (verbose && dtgiven != 0.0) printf("Using deltaT = %.2fs.\n", dtgiven);
+    }
+    return 0;
+}
+
+int kinit(const struct orlopts *o) {
     printf("%s\n%s\n", banner1, banner2);
     char path[4096];
-    findconfig(path, sizeof path);
+    if (o && o->has_config)
+        snprintf(path, sizeof path, "%s", o->config);
+    else
+        findconfig(path, sizeof path);
     int mask = kconfig(path, 1);
     if (mask == KINIT_JDFLAG) return mask;
+    applyopts(o, 1);
     kfindfiles();
     ephfile = fopen("eph.ans", "w");
     return mask;

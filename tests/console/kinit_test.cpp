@@ -64,7 +64,7 @@ struct Kinit : testing::Test {
     int run(std::string *out = nullptr) {
         if (ephfile) fclose(ephfile);
         CaptureStdout();
-        int m = kinit();
+        int m = kinit(nullptr);
         fflush(stdout);
         std::string s = GetCapturedStdout();
         if (out) *out = s;
