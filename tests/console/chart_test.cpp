@@ -122,7 +122,7 @@ Parsed draw_and_read(const chartspec &c) {
             r.panels.emplace_back();
             r.panels.back().id = rest;
         }
-        else if (r.panels.empty()) continue;
+        if (r.panels.empty()) continue;  // the lines before the first panel
         Panel &pa = r.panels.back();
         double a, b;
         std::string s;
