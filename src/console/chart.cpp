@@ -106,7 +106,7 @@ double py(const frame &f, double top, double alt) {
     return top + (f.ymax - alt) / (f.ymax - f.ymin) * PH;
 }
 
-void legend(FILE *fp, const chartspec *c) {
+void legend(FILE *fp, const chartsheet *c) {
     fprintf(fp, "<g class=\"legend\">\n");
     double x = ML;
     for (int k = SKY_DAY; k <= SKY_NIGHT; k++) {
@@ -131,7 +131,7 @@ void legend(FILE *fp, const chartspec *c) {
     fprintf(fp, "</g>\n");
 }
 
-void panel(FILE *fp, const chartspec *c, const frame &f, int k) {
+void panel(FILE *fp, const chartsheet *c, const frame &f, int k) {
     const chartday &d = c->days[k];
     double top = TOP + k * (PH + GAP) + 18.0;
     double right = px(f, d.hours);
@@ -203,7 +203,7 @@ void panel(FILE *fp, const chartspec *c, const frame &f, int k) {
 
 }  // namespace
 
-int chart_svg(FILE *fp, const chartspec *c) {
+int chart_svg(FILE *fp, const chartsheet *c) {
     if (!fp || !c || c->ndays < 1 || c->ndays > CHART_MAXDAYS || !c->days || !std::isfinite(c->horizon))
         return -1;
     double maxh = 0.0, lo = c->horizon, hi = c->horizon;

@@ -33,7 +33,7 @@ struct chartday {
     const char *const *tick_label;  // the local time there, e.g. "03"
 };
 
-struct chartspec {
+struct chartsheet {
     const char *title;    // e.g. "Moon from Berlin, 52.52 N 13.40 E"
     const char *object;   // the curve's name in the legend, e.g. "Moon"
     double horizon;       // altitude of the horizon line, degrees
@@ -44,6 +44,6 @@ struct chartspec {
 // Writes chart c to fp as an SVG document: the panels share one scale of
 // hours and one of degrees, which spans the samples and the horizon.  Returns 0;
 // -1 for a bad chart (nothing written) or when writing fails.
-int chart_svg(FILE *fp, const chartspec *c);
+int chart_svg(FILE *fp, const chartsheet *c);
 
 #endif

@@ -239,13 +239,13 @@ int write_chart(FILE *fp, const struct target *tg, const tzone *z, long jdn0, in
     std::snprintf(title, sizeof title, "%s from %.4f %c %.4f %c, local time %s", object_name(tg),
                   std::fabs(glat), glat < 0 ? 'S' : 'N', std::fabs(tlong), tlong < 0 ? 'W' : 'E',
                   z->name);
-    chartspec spec;
-    spec.title = title;
-    spec.object = object_name(tg);
-    spec.horizon = horizon;
-    spec.ndays = ndays;
-    spec.days = days.data();
-    return chart_svg(fp, &spec);
+    chartsheet sheet;
+    sheet.title = title;
+    sheet.object = object_name(tg);
+    sheet.horizon = horizon;
+    sheet.ndays = ndays;
+    sheet.days = days.data();
+    return chart_svg(fp, &sheet);
 }
 
 // The table itself: the heading, then each date's rows.  0, or 1 with the

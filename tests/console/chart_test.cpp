@@ -87,7 +87,7 @@ std::string temp_path(const char *suffix) {
 }
 
 // Writes the chart, runs the reader on it and collects what it printed.
-Parsed draw_and_read(const chartspec &c) {
+Parsed draw_and_read(const chartsheet &c) {
     Parsed r;
     std::string svg = temp_path(".svg"), py = temp_path(".py");
     FILE *fp = std::fopen(svg.c_str(), "w");
@@ -182,7 +182,7 @@ TEST(Chart, DrawsWhatItIsGiven) {
     days[1].tick_x = tick_x;
     days[1].tick_label = tick_label;
     const char *title = "Moon & \"Mars\" <from> Troms\xc3\xb8, 69.65 N \xff";
-    chartspec c{title, "Moon", -0.5667, 3, days};
+    chartsheet c{title, "Moon", -0.5667, 3, days};
 
     Parsed r = draw_and_read(c);
     ASSERT_TRUE(r.ok);
@@ -253,19 +253,19 @@ TEST(Chart, RefusesBadCharts) {
     bands2.nbands = 1;
     bands2.bands = back_band;
     chartday eight[8] = {ok, ok, ok, ok, ok, ok, ok, ok};
-    chartspec cases[] = {
+    chartsheet cases[] = {
         {"t", "o", 0.0, 0, eight},  {"t", "o", 0.0, 8, eight},    {"t", "o", NAN, 1, eight},
         {"t", "o", 0.0, 1, &nan_alt}, {"t", "o", 0.0, 1, &no_len}, {"t", "o", 0.0, 1, &bands1},
         {"t", "o", 0.0, 1, &bands2},  {"t", "o", 0.0, 1, nullptr},
     };
-    for (const chartspec &c : cases) {
+    for (const chartsheet &c : cases) {
         FILE *fp = std::tmpfile();
         EXPECT_EQ(chart_svg(fp, &c), -1);
         EXPECT_EQ(std::ftell(fp), 0L) << "nothing written";
         std::fclose(fp);
     }
     FILE *fp = std::tmpfile();
-    chartspec seven{"t", "o", 0.0, 7, eight};
+    chartsheet seven{"t", "o", 0.0, 7, eight};
     EXPECT_EQ(chart_svg(fp, &seven), 0);
     EXPECT_GT(std::ftell(fp), 0L);
     std::fclose(fp);
