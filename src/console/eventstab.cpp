@@ -70,17 +70,18 @@ evrow event_row(long jdn, const char *event, double ut) {
     return r;
 }
 
-const char *object_name(const struct target *tg) {
-    switch (tg->kind) {
-    case TARGET_SUN:
-        return "Sun";
-    case TARGET_MOON:
-        return "Moon";
-    case TARGET_STAR:
-        return tg->star ? tg->star->name : "star";
-    default:
-        return tg->orbit ? tg->orbit->name : "object";
-    }
+// The object's name without the record's padding, into buf.
+const char *object_name(const struct target *tg, char *buf, size_t n) {
+    const char *name = "object";
+    if (tg->kind == TARGET_SUN) name = "Sun";
+    else if (tg->kind == TARGET_MOON) name = "Moon";
+    else if (tg->kind == TARGET_STAR && tg->star) name = tg->star->name;
+    else if (tg->kind == TARGET_ORBIT && tg->orbit) name = tg->orbit->name;
+    while (*name == ' ') name++;
+    size_t len = std::strlen(name);
+    while (len > 0 && name[len - 1] == ' ') len--;
+    std::snprintf(buf, n, "%.*s", (int)len, name);
+    return buf;
 }
 
 // "2026-03-29T02:15:07Z": UT to the second.
@@ -236,12 +237,14 @@ int write_chart(FILE *fp, const struct target *tg, const tzone *z, long jdn0, in
         c.tick_label = p.tickptr.data();
     }
     char title[256];
-    std::snprintf(title, sizeof title, "%s from %.4f %c %.4f %c, local time %s", object_name(tg),
+    char name[64];
+    object_name(tg, name, sizeof name);
+    std::snprintf(title, sizeof title, "%s from %.4f %c %.4f %c, local time %s", name,
                   std::fabs(glat), glat < 0 ? 'S' : 'N', std::fabs(tlong), tlong < 0 ? 'W' : 'E',
                   z->name);
     chartsheet sheet;
     sheet.title = title;
-    sheet.object = object_name(tg);
+    sheet.object = name;
     sheet.horizon = horizon;
     sheet.ndays = ndays;
     sheet.days = days.data();
@@ -258,7 +261,10 @@ int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp,
         if (std::fprintf(out, "date,event,time_ut,time_local,altitude,azimuth,state\r\n") < 0)
             status = 1;
     } else if (o->format == FMT_REPORT) {
-        if (std::fprintf(out, "Events of the %s at %.4f %c %.4f %c, local time %s\n", object_name(tg),
+        char name[64];
+        object_name(tg, name, sizeof name);
+        const char *the = tg->kind == TARGET_SUN || tg->kind == TARGET_MOON ? "the " : "";
+        if (std::fprintf(out, "Events of %s%s at %.4f %c %.4f %c, local time %s\n", the, name,
                          std::fabs(glat), glat < 0 ? 'S' : 'N', std::fabs(tlong),
                          tlong < 0 ? 'W' : 'E', z.name) < 0 ||
             std::fprintf(out, "%-10s  %-18s  %-25s  %-20s  %-12s  %s\n", "date", "event",
