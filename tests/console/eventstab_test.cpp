@@ -15,6 +15,7 @@
 
 #include "console/eventstab.h"
 #include "console/kfiles.h"
+#include "core/place.h"
 #include "core/state.h"
 #include "support/harness.h"
 #include "time/zone.h"
@@ -271,4 +272,25 @@ TEST(EventsTable, PolesGiveEveryRow) {
         EXPECT_GT(seen["up_all_day"], 10);
         EXPECT_GT(seen["down_all_day"], 10);
     }
+}
+
+// The search's instants are UT whatever the input time scale: evaluating at
+// input_jd(ut) leaves the reduction's UT at ut, with Delta T computed or fixed.
+TEST(EventsTable, EvaluatesAtTheUTItAsks) {
+    struct target sun = {TARGET_SUN, nullptr, nullptr};
+    const double uts[] = {2447893.2, 2461128.7, 2466155.9};  // 1990, 2026, 2040
+    for (int flag = 0; flag <= 2; flag++)
+        for (double dt : {0.0, 69.184})
+            for (double ut : uts) {
+                ready(13.4, 52.5);
+                jdflag = flag;
+                dtgiven = dt;
+                struct place pl;
+                evalat(&sun, input_jd(ut), &pl);
+                EXPECT_NEAR(UT, ut, 1e-6 * SECOND) << flag << " " << dt << " " << ut;
+                EXPECT_NEAR(pl.topo.ut, ut, 1e-6 * SECOND);
+                if (flag == 1) {
+                    EXPECT_GT(TDT - UT, 5.0 * SECOND);
+                }
+            }
 }
