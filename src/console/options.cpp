@@ -567,6 +567,8 @@ int crosscheck(struct orlopts *r, char *err) {
             {&orlopts::has_start, "--start"},   {&orlopts::has_step, "--step"},
             {&orlopts::has_count, "--count"},   {&orlopts::has_format, "--format"},
             {&orlopts::has_output, "--output"}, {&orlopts::has_columns, "--columns"},
+            {&orlopts::events, "--events"},     {&orlopts::has_tz, "--tz"},
+            {&orlopts::has_chart, "--chart"},
         };
         for (const auto &t : tableonly)
             if (r->*t.has) return fail(err, "orl430: %s needs --object, --star or --orbit", t.name);
@@ -574,6 +576,8 @@ int crosscheck(struct orlopts *r, char *err) {
     }
     if (!r->has_start)
         return fail(err, "orl430: a table needs --start, the first date (e.g. --start 2026-12-23T20:00)");
+    if (!r->events && (r->has_tz || r->has_chart))
+        return fail(err, "orl430: %s needs --events", r->has_tz ? "--tz" : "--chart");
     if (r->has_columns && r->format == FMT_REPORT)
         return fail(err, "orl430: --columns needs --format csv or --format json");
     return 0;
