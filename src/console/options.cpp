@@ -70,10 +70,11 @@ const char usage[] =
     "      --format FORMAT    report (default), csv or json (JSON Lines)\n"
     "      --columns LIST     columns of csv and json, comma-separated, in order\n"
     "      --output FILE      write to FILE; it appears only if the run succeeds\n"
-    "      --events           reserved: accepted, no effect yet\n"
-    "      --tz ZONE          reserved: +05:30, -08:00 or a zone name such as\n"
-    "                         Europe/Berlin; accepted, no effect yet\n"
-    "      --chart FILE.svg   reserved: accepted, no effect yet\n"
+    "      --events           the events table: rising, transit, setting and the\n"
+    "                         Sun's twilights of each civil date from --start\n"
+    "      --tz ZONE          local time of --events: +05:30, -08:00 or a zone name\n"
+    "                         such as Europe/Berlin (default UT)\n"
+    "      --chart FILE.svg   with --events, the altitude chart of the first 7 dates\n"
     "\n"
     "Settings, in place of the configuration file's:\n"
     "      --config FILE      configuration file (default orl430_bsp.ini in the\n"
@@ -577,6 +578,8 @@ int crosscheck(struct orlopts *r, char *err) {
             {&orlopts::has_start, "--start"},   {&orlopts::has_step, "--step"},
             {&orlopts::has_count, "--count"},   {&orlopts::has_format, "--format"},
             {&orlopts::has_output, "--output"}, {&orlopts::has_columns, "--columns"},
+            {&orlopts::events, "--events"},     {&orlopts::has_tz, "--tz"},
+            {&orlopts::has_chart, "--chart"},
         };
         for (const auto &t : tableonly)
             if (r->*t.has) return fail(err, "orl430: %s needs --object, --star or --orbit", t.name);
@@ -584,6 +587,8 @@ int crosscheck(struct orlopts *r, char *err) {
     }
     if (!r->has_start)
         return fail(err, "orl430: a table needs --start, the first date (e.g. --start 2026-12-23T20:00)");
+    if (!r->events && (r->has_tz || r->has_chart))
+        return fail(err, "orl430: %s needs --events", r->has_tz ? "--tz" : "--chart");
     if (r->has_columns && r->format == FMT_REPORT)
         return fail(err, "orl430: --columns needs --format csv or --format json");
     return 0;

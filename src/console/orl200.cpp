@@ -32,6 +32,12 @@ static int quit(void) {
     return 0;
 }
 
+struct orbit *planet_of(int num) {
+    static struct orbit *const records[] = {nullptr, &mercury, &venus,  nullptr, &mars, &jupiter,
+                                            &saturn, &uranus,  &neptune, &pluto,  &test};
+    return (num >= 0 && num <= 10) ? records[num] : nullptr;
+}
+
 struct target target_of(int num) {
     struct target tg = {TARGET_ORBIT, nullptr, nullptr};
     if (num == 0)
@@ -181,19 +187,13 @@ static int dialogue(void) {
                 elobject = nullptr;
                 printf("\n                   The Sun\n");
                 break;
-            case 1: elobject = &mercury; break;
-            case 2: elobject = &venus; break;
             case 3:
                 elobject = nullptr;
                 printf("\n                   The Moon\n");
                 break;
-            case 4: elobject = &mars; break;
-            case 5: elobject = &jupiter; break;
-            case 6: elobject = &saturn; break;
-            case 7: elobject = &uranus; break;
-            case 8: elobject = &neptune; break;
-            case 9: elobject = &pluto; break;
-            case 10: elobject = &test; break;
+            case 1: case 2: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+                elobject = planet_of(objnum);
+                break;
             case 11:
                 librations(JD);
                 restart = true;

@@ -10,6 +10,9 @@ struct orlopts;
 // settings of the options o (null: none) over the configuration's; returns
 // the exit status of the program.
 int orlmain(const struct orlopts *o);
+// The built-in orbit record of object number num (1, 2, 4 to 9: the
+// planets, 10: the test orbit); null for the others.
+struct orbit *planet_of(int num);
 // The object of the dialogue's object number num, whose record elobject
 // points to (the Sun and the Moon need none).
 struct target target_of(int num);

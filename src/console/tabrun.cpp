@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/checkeph.h"
+#include "console/eventstab.h"
 #include "console/kfiles.h"
 #include "console/orl200.h"
 #include "console/paths.h"
@@ -67,16 +69,10 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
     objnum = o->object;
     switch (objnum) {
     case 0: elobject = nullptr; *name = "Sun"; break;
-    case 1: elobject = &mercury; break;
-    case 2: elobject = &venus; break;
     case 3: elobject = nullptr; *name = "Moon"; break;
-    case 4: elobject = &mars; break;
-    case 5: elobject = &jupiter; break;
-    case 6: elobject = &saturn; break;
-    case 7: elobject = &uranus; break;
-    case 8: elobject = &neptune; break;
-    case 9: elobject = &pluto; break;
-    case 10: elobject = &test; break;
+    case 1: case 2: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+        elobject = planet_of(objnum);
+        break;
     case 88: {
         const char *cat = o->has_catalogue ? o->catalogue : starnam;
         if (loadstar(cat, o->star, &fstar, stdout) != 0) {
@@ -125,6 +121,23 @@ void heading(const struct target *tg) {
         printf("\n                  %s\n", tg->orbit->name);
 }
 
+// The events table in place of the tabulation; its message kept in msg.
+int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, char *msg) {
+    char *buf = nullptr;
+    size_t len = 0;
+    FILE *err = open_memstream(&buf, &len);
+    if (!err) {
+        snprintf(msg, MSGLEN, "orl430: %s", strerror(errno));
+        return 1;
+    }
+    int rc = eventsrun(o, tg, out, err);
+    fclose(err);
+    if (len > 0 && buf[len - 1] == '\n') buf[--len] = '\0';
+    if (rc != 0) snprintf(msg, MSGLEN, "%s", len > 0 ? buf : "orl430: the events table failed");
+    free(buf);
+    return rc;
+}
+
 // The run itself, with standard output already pointing where the report
 // or the library's messages belong.  0, or 1 with the reason in msg.
 int run(const struct orlopts *o, FILE *out, char *msg) {
@@ -148,11 +161,13 @@ int run(const struct orlopts *o, FILE *out, char *msg) {
     kfindfiles();
     deask = nullptr;  // a file that cannot be used ends the run
     ephfile = nullptr;
-    prtflg = o->format == FMT_REPORT;
+    prtflg = o->format == FMT_REPORT && !o->events;
 
     struct target tg;
     const char *name = "";
     if (pickobject(o, &tg, &name, msg)) return 1;
+
+    if (o->events) return eventstable(o, &tg, out, msg);
 
     const double jd0 = startjd(&o->start);
     if (o->format == FMT_REPORT)
@@ -259,7 +274,8 @@ int tabrun(const struct orlopts *o) {
     // (format report) or is kept aside for a failure's explanation.
     fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
-    dup2(fileno(o->format == FMT_REPORT ? out : diag), STDOUT_FILENO);
+    // The events table is written by eventsrun alone, in every format.
+    dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
     int rc = run(o, out, msg);
     fflush(stdout);
     if (ferror(stdout)) rc = -1;
