@@ -194,8 +194,9 @@ static deerror failure(double J, int row, int rc) {
         lackline(defile, row, e.line, sizeof e.line);
     } else if (despk && despan(row, &e.J0, &e.J1) == 0) {
         e.spanned = true;
-        // A date within the body's span that jpl refused was a failed read
-        // or a damaged record, or one between two of its segments.
+        // A date that one of the body's segments covers and that jpl still
+        // refused was a failed read; otherwise it lies outside the file (or
+        // between two of its segments).
         if (e.kind == DE_OUTSIDE && J >= e.J0 && J <= e.J1 && spkfind(despk, derows[row - 1][0],
                                                                       derows[row - 1][1], J) >= 0)
             e.kind = DE_READ;

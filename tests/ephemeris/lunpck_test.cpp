@@ -22,6 +22,8 @@
 #include "core/state.h"
 #include "time/calendar.h"
 #include "ephemeris/lunpck.h"
+#include "ephemeris/spk.h"
+#include "ephemeris/spkfixture.h"
 #include "support/harness.h"
 
 namespace {
@@ -193,5 +195,58 @@ TEST(Lunpck, SegmentOfAnotherTypeIsRefused)
     EXPECT_LT(rc, 0);
     EXPECT_NE(out.find(tmp), std::string::npos) << out;
     EXPECT_NE(out.find("type 5"), std::string::npos) << out;
+    std::remove(tmp.c_str());
+}
+
+// A file of another layout (big-endian, one summary per summary record)
+// with two segments cut from the test file's records: the later one, whose
+// phi is moved by 0.001 rad, serves the dates it covers; the earlier one
+// the rest.
+TEST(Lunpck, LaterSegmentServesTheDatesItCovers)
+{
+    char why[200];
+    spkfile *f = spkopen(bpc().c_str(), why, sizeof why);
+    ASSERT_TRUE(f) << why;
+    const int first = spksegment(f, 0)->first, last = spksegment(f, 0)->last;
+    spkclose(f);
+    const double S = 2451536.5;  // on the file's 8-day grid
+    fixseg a = fixcut(bpc(), first, last, 31002, 0, S - 64, S + 64);
+    fixseg b = fixcut(bpc(), first, last, 31002, 0, S - 16, S + 16);
+    for (size_t at = 0; at < b.words.size(); at += b.rsize) b.words[at + 2] += 1e-3;
+    fixlayout l;
+    l.pck = true;
+    l.idword = "DAF/PCK ";
+    l.big = true;
+    l.persum = 1;
+    const std::string tmp = testing::TempDir() + "lunpck_two.bpc";
+    ASSERT_EQ(fixwrite(tmp, {a, b}, l).size(), 2u);
+
+    for (double J : {S - 40.0, S - 16.0, S - 3.3, S, S + 15.9, S + 16.0, S + 63.5}) {
+        double p[3], v[3], q[3], w[3];
+        uselp(bpc());
+        ASSERT_EQ(lunpck(J, p, v), 0) << J;
+        uselp(tmp);
+        ASSERT_EQ(lunpck(J, q, w), 0) << J;
+        const bool later = J >= S - 16 && J <= S + 16;
+        EXPECT_NEAR(q[0] - p[0], later ? 1e-3 : 0.0, 1e-12) << J;
+        if (J == S + 16) {
+            // The end of a segment belongs to its last record; the whole
+            // file serves it from the next one.
+            for (int i = 1; i < 3; i++) EXPECT_NEAR(q[i], p[i], 1e-14) << J;
+            for (int i = 0; i < 3; i++) EXPECT_NEAR(w[i], v[i], 1e-14) << J;
+            continue;
+        }
+        if (!later) {
+            EXPECT_EQ(q[0], p[0]) << J;
+        }
+        for (int i = 1; i < 3; i++) EXPECT_EQ(q[i], p[i]) << J;
+        for (int i = 0; i < 3; i++) EXPECT_EQ(w[i], v[i]) << J;
+    }
+    double p[3] = {7, 7, 7}, v[3];
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(lunpck(S + 64.5, p, v), -3);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("is outside its segments"), std::string::npos) << out;
+    EXPECT_EQ(p[0], 7.0);
     std::remove(tmp.c_str());
 }

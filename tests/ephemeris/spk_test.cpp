@@ -149,7 +149,7 @@ TEST(Spk, ReadsTheDirectoryOfTheTestEphemeris) {
     EXPECT_EQ(spkreads(f), 0);
 }
 
-TEST(Spk, AgreesWithJplToTheBit) {
+TEST(Spk, AgreesWithTheFixedLayoutReaderToTheBit) {
     spkfile *f = layout();
     ASSERT_TRUE(f);
     Diff d;
@@ -188,7 +188,7 @@ TEST(Spk, EndOfASegmentBelongsToItsLastRecord) {
     }
 }
 
-TEST(Spk, LunarAnglesAgreeWithLunpckToTheBit) {
+TEST(Spk, LunarAnglesAgreeWithTheOldLunarReaderToTheBit) {
     const std::string bpc = shared_dir() + "/ephemeris/moon-pa-de405-1960-2060.bpc";
     spkfile *f = open_or_fail(bpc);
     ASSERT_TRUE(f);

@@ -1,7 +1,7 @@
-// Writes small DAF/SPK files for the reader's tests, from records cut out of
-// a type 2 segment of the test ephemeris: several segments per body, any
-// number of summaries per summary record, either byte order, type 3
-// segments built from type 2 ones.
+// Writes small DAF/SPK and DAF/PCK files for the reader's tests, from
+// records cut out of a type 2 segment of the test files: several segments
+// per body, any number of summaries per summary record, either byte order,
+// type 3 segments built from type 2 ones.
 #ifndef ORL_TESTS_SPKFIXTURE_H
 #define ORL_TESTS_SPKFIXTURE_H
 
@@ -30,6 +30,7 @@ struct fixlayout {
     bool reverse = false;           // data laid out in reverse order
     const char *idword = "DAF/SPK ";
     const char *format = nullptr;   // binary format; null: from `big`
+    bool pck = false;               // a binary PCK: NI 5, no centre
 };
 
 inline double fixjd(double et) { return et / 86400.0 + 2451545.0; }
@@ -122,7 +123,7 @@ inline std::vector<std::pair<int, int>> fixwrite(const std::string &path,
 
     memcpy(&b[0], l.idword, 8);
     puti(8, 2);
-    puti(12, 6);
+    puti(12, l.pck ? 5 : 6);
     memcpy(&b[16], "orl430 test fixture", 19);
     puti(76, 2);
     puti(80, 2 * nsr);
@@ -141,7 +142,9 @@ inline std::vector<std::pair<int, int>> fixwrite(const std::string &path,
             putd(s + 8, segs[k].et1);
             const int32_t iv[6] = {segs[k].target, segs[k].centre, segs[k].frame,
                                    segs[k].type,   addr[k].first,  addr[k].second};
-            for (int i = 0; i < 6; i++) puti(s + 16 + 4 * i, iv[i]);
+            const int32_t ip[5] = {segs[k].target, segs[k].frame, segs[k].type,
+                                   addr[k].first,  addr[k].second};
+            for (int i = 0; i < (l.pck ? 5 : 6); i++) puti(s + 16 + 4 * i, l.pck ? ip[i] : iv[i]);
         }
         memset(&b[at + 1024], ' ', 1024);  // name record
     }
