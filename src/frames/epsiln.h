@@ -9,7 +9,7 @@ extern double eps, coseps, sineps, jdeps;
 // (cached by date in jdeps, which starts at -1).
 int epsiln(double J);
 // The mean obliquity at J (radians) and its cosine and sine, without
-// touching the cache.
+// touching eps or jdeps (the latest two dates' values are kept).
 void obliquity(double J, double *e, double *c, double *s);
 
 #endif
