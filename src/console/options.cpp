@@ -110,21 +110,8 @@ const char version[] = "orl430 1.0\n";
 
 bool isdig(char c) { return c >= '0' && c <= '9'; }
 
-// Copies a value for a message: at most 40 characters, anything that is
-// not printable ASCII as '?', so that the message stays on one line.
-void shown(char *dst, size_t size, const char *s) {
-    size_t n = 0;
-    for (size_t i = 0; s[i] && n + 4 < size; i++) {
-        if (i == 40) {
-            memcpy(dst + n, "...", 3);
-            n += 3;
-            break;
-        }
-        unsigned char c = (unsigned char)s[i];
-        dst[n++] = (c >= 0x20 && c < 0x7f) ? (char)c : '?';
-    }
-    dst[n] = '\0';
-}
+// Copies a value for a message, cut and made printable (msgname).
+void shown(char *dst, size_t size, const char *s) { msgname(dst, size, s, strlen(s)); }
 
 // Writes the message into err; returns 2, the status of a usage error.
 __attribute__((format(printf, 2, 3))) int fail(char *err, const char *fmt, ...) {

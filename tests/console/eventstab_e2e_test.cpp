@@ -34,31 +34,16 @@ RunResult run_events(double lon, double lat, const std::vector<std::string> &arg
     return run_orl430(s);
 }
 
-std::vector<std::string> split(const std::string &s, char sep) {
-    std::vector<std::string> v;
-    std::string cur;
-    for (char c : s) {
-        if (c == sep) {
-            v.push_back(cur);
-            cur.clear();
-        } else if (c != '\r') {
-            cur += c;
-        }
-    }
-    v.push_back(cur);
-    return v;
-}
-
 using Row = std::map<std::string, std::string>;
 
 std::vector<Row> csv_rows(const std::string &out) {
     std::vector<Row> rows;
-    std::vector<std::string> lines = split(out, '\n');
+    std::vector<std::string> lines = split_fields(out, '\n');
     EXPECT_EQ(lines[0], "date,event,time_ut,time_local,altitude,azimuth,state");
-    std::vector<std::string> head = split(lines[0], ',');
+    std::vector<std::string> head = split_fields(lines[0], ',');
     for (size_t i = 1; i < lines.size(); i++) {
         if (lines[i].empty()) continue;
-        std::vector<std::string> f = split(lines[i], ',');
+        std::vector<std::string> f = split_fields(lines[i], ',');
         EXPECT_EQ(f.size(), head.size()) << lines[i];
         Row m;
         for (size_t k = 0; k < head.size() && k < f.size(); k++) m[head[k]] = f[k];
@@ -216,7 +201,7 @@ TEST(EventsRun, PolarDayAndNight) {
                                  {"--object", "sun", "--events", "--start", c.start, "--count", "3",
                                   "--tz", "Europe/Oslo", "--format", "json"});
         ASSERT_EQ(r.status, 0) << r.err;
-        std::vector<std::string> lines = split(r.out, '\n');
+        std::vector<std::string> lines = split_fields(r.out, '\n');
         ASSERT_GE(lines.size(), 3u * 5u);
         for (const std::string &s : c.states) EXPECT_EQ(count_of(r.out, s), 3) << s;
         EXPECT_EQ(count_of(r.out, "\"event\":\"transit\""), 3);

@@ -27,30 +27,15 @@ RunSetup table_setup(const std::vector<std::string> &args) {
     return s;
 }
 
-std::vector<std::string> split(const std::string &s, char sep) {
-    std::vector<std::string> v;
-    std::string cur;
-    for (char c : s) {
-        if (c == sep) {
-            v.push_back(cur);
-            cur.clear();
-        } else if (c != '\r') {
-            cur += c;
-        }
-    }
-    v.push_back(cur);
-    return v;
-}
-
 // The CSV table as one map per row (column name to field).
 std::vector<std::map<std::string, std::string>> csv_rows(const std::string &out) {
     std::vector<std::map<std::string, std::string>> rows;
-    std::vector<std::string> lines = split(out, '\n');
+    std::vector<std::string> lines = split_fields(out, '\n');
     if (lines.empty()) return rows;
-    std::vector<std::string> head = split(lines[0], ',');
+    std::vector<std::string> head = split_fields(lines[0], ',');
     for (size_t i = 1; i < lines.size(); i++) {
         if (lines[i].empty()) continue;
-        std::vector<std::string> f = split(lines[i], ',');
+        std::vector<std::string> f = split_fields(lines[i], ',');
         std::map<std::string, std::string> m;
         for (size_t k = 0; k < head.size() && k < f.size(); k++) m[head[k]] = f[k];
         rows.push_back(m);

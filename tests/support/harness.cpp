@@ -154,6 +154,21 @@ std::vector<std::vector<double>> parse_ans(const std::string &ans) {
     return rows;
 }
 
+std::vector<std::string> split_fields(const std::string &s, char sep) {
+    std::vector<std::string> v;
+    std::string cur;
+    for (char c : s) {
+        if (c == sep) {
+            v.push_back(cur);
+            cur.clear();
+        } else if (c != '\r') {
+            cur += c;
+        }
+    }
+    v.push_back(cur);
+    return v;
+}
+
 int count_of(const std::string &hay, const std::string &needle) {
     if (needle.empty()) return 0;
     int n = 0;

@@ -53,6 +53,10 @@ std::vector<std::vector<double>> read_table(const std::string &path);
 // Splits eph.ans into records of numbers.
 std::vector<std::vector<double>> parse_ans(const std::string &ans);
 
+// Splits s at every sep (dropping carriage returns); n separators give
+// n + 1 fields.
+std::vector<std::string> split_fields(const std::string &s, char sep);
+
 // Number of non-overlapping occurrences of needle in hay.
 int count_of(const std::string &hay, const std::string &needle);
 
