@@ -1,3 +1,3 @@
-#include "console/orl200.h"
+#include "console/tabrun.h"
 
-int main() { return orlmain(); }
+int main(int argc, char **argv) { return orlcli(argc, argv); }

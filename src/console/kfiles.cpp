@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "console/dms.h"
+#include "console/options.h"
 #include "console/paths.h"
 #include "core/constants.h"
 #include "core/state.h"
@@ -156,19 +158,71 @@ static void locate(char *name, size_t size) {
         memcpy(name, path, strlen(path) + 1);
 }
 
-int kinit(void) {
+double siteheight(void) { return height; }
+
+int applyopts(const struct orlopts *o, int verbose) {
+    if (!o) return 0;
+    if (o->has_ephemeris) {
+        if (strlen(o->ephemeris) >= sizeof defile) return -1;
+        snprintf(defile, sizeof defile, "%s", o->ephemeris);
+    }
+    if (o->has_site) {
+        setsite(o->lon, o->lat, o->has_height ? o->height : height);
+        if (verbose) {
+            printf("Terrestrial east longitude %.4f deg\n", tlong);
+            printf("geocentric latitude %.4f deg\n", tlat);
+            printf("Earth radius %.5f\n", trho);
+        }
+    }
+    if (o->has_weather) {
+        attemp = o->temp;
+        atpress = o->pressure;
+        if (verbose) {
+            printf("temperature %.1f C\n", attemp);
+            printf("pressure %.0f mb\n", atpress);
+        }
+    }
+    if (o->has_timescale) {
+        jdflag = o->jdflag;
+        static const char *const says[] = {"TDT and UT assumed equal.", "Input time is TDT.",
+                                           "Input time is UT."};
+        if (verbose) printf("%s\n", says[jdflag]);
+    }
+    if (o->has_deltat) {
+        dtgiven = o->deltat;
+        if (verbose && dtgiven != 0.0) printf("Using deltaT = %.2fs.\n", dtgiven);
+    }
+    return 0;
+}
+
+int kinit(const struct orlopts *o) {
     printf("%s\n%s\n", banner1, banner2);
     char path[4096];
-    findconfig(path, sizeof path);
+    if (o && o->has_config)
+        snprintf(path, sizeof path, "%s", o->config);
+    else
+        findconfig(path, sizeof path);
     int mask = kconfig(path, 1);
     if (mask == KINIT_JDFLAG) return mask;
+    applyopts(o, 1);
     kfindfiles();
     ephfile = fopen("eph.ans", "w");
     return mask;
 }
 
+// True when the data file name is found (see locate), with its path in path.
+static bool present(const char *name, char *path, size_t size) {
+    return name[0] && finddata(name, path, size) == 0 && access(path, F_OK) == 0;
+}
+
 void kfindfiles(void) {
     locate(defile, sizeof defile);
+    char path[4096];
+    if (lpfile[0] && !present(lpfile, path, sizeof path) && present(LPFILE_OLD, path, sizeof path) &&
+        strlen(path) < sizeof lpfile) {
+        memcpy(lpfile, path, strlen(path) + 1);
+        return;
+    }
     locate(lpfile, sizeof lpfile);
 }
 
@@ -207,6 +261,24 @@ static int catline(FILE *f, char *buf, int *cut)
     return 1;
 }
 
+// Reads entry `entry` (from 1) of the open catalogue f, whose entries have
+// n lines (1 or 2), into str1 and str2, setting catcut.  Returns 1, or 0
+// with the message on msg when the file ends first.
+static int catread(FILE *f, int entry, int n, char *str1, char *str2, FILE *msg)
+{
+    for (int i = 0; i < entry; i++) {
+        for (int k = 0; k < n && k < 2; k++) {
+            char *s = k == 0 ? str1 : str2;
+            // The end marker, or the physical end of a file without one.
+            if (!catline(f, s, &catcut[k]) || s[0] == '-') {
+                fprintf(msg, "End of file reached.\n");
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
 // Finds entry linenum (asked for here) of the catalogue name, whose
 // entries have n lines (1 or 2), and leaves its lines in str1 and str2
 // (126 bytes each).  Returns 1 on success, 0 on failure.
@@ -225,19 +297,9 @@ int fincat(char *name, int n, char *str1, char *str2)
         fclose(f);
         return 0;
     }
-    for (int i = 0; i < linenum; i++) {
-        for (int k = 0; k < n && k < 2; k++) {
-            char *s = k == 0 ? str1 : str2;
-            // The end marker, or the physical end of a file without one.
-            if (!catline(f, s, &catcut[k]) || s[0] == '-') {
-                printf("End of file reached.\n");
-                fclose(f);
-                return 0;
-            }
-        }
-    }
+    int ok = catread(f, linenum, n, str1, str2, stdout);
     fclose(f);
-    return 1;
+    return ok;
 }
 
 // Prints a catalogue line as read, followed by a blank line.
@@ -264,7 +326,7 @@ static int catblank(char c)
 // message: the return is then 0 and nothing of the line is used.
 static int catfields(const char *line, int cut, int lineno, const char *file,
                      int nnum, double x[], int minus[], char *name,
-                     int namesize)
+                     int namesize, FILE *msg)
 {
     char tmp[CATLINE + 2];
     char *w[16];
@@ -287,10 +349,10 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
     }
     if (nw < need) {
         if (cut)
-            printf("Line %d of %s is longer than %d characters.\n", lineno,
+            fprintf(msg, "Line %d of %s is longer than %d characters.\n", lineno,
                    file, CATLINE);
         else
-            printf("Line %d of %s has %d fields, %d needed.\n", lineno, file,
+            fprintf(msg, "Line %d of %s has %d fields, %d needed.\n", lineno, file,
                    nw, need);
         return 0;
     }
@@ -298,7 +360,7 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
         char *end;
         x[k] = strtod(w[k], &end);
         if (end == w[k] || *end != '\0' || !std::isfinite(x[k])) {
-            printf("Line %d of %s: field %d (%s) is not a number.\n", lineno,
+            fprintf(msg, "Line %d of %s: field %d (%s) is not a number.\n", lineno,
                    file, k + 1, w[k]);
             return 0;
         }
@@ -306,7 +368,7 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
             minus[k] = (w[k][0] == '-');
     }
     if (cut && !name && last_at_end) {
-        printf("Line %d of %s is longer than %d characters.\n", lineno, file,
+        fprintf(msg, "Line %d of %s is longer than %d characters.\n", lineno, file,
                CATLINE);
         return 0;
     }
@@ -315,20 +377,17 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
     return 1;
 }
 
-int getstar(struct star *el)
+// Reads the star of catalogue line s1 (line lineno of file) into el;
+// messages on msg.  0 on success, -1 for a bad line.
+static int parsestar(const char *s1, int cut, int lineno, const char *file,
+                     struct star *el, FILE *msg)
 {
-    char s1[CATLINE + 1], s2[CATLINE + 1];
     double x[12];
     int minus[12];
     char name[sizeof el->name] = "";
 
-    if (getnum("Name of star catalogue file: ", starnam, strfmt) < 0)
-        endofinput();
-    if (!fincat(starnam, 1, s1, s2))
-        return -1;
-    catshow(s1);
-    if (!catfields(s1, catcut[0], linenum, starnam, 12, x, minus, name,
-                   sizeof name))
+    if (!catfields(s1, cut, lineno, file, 12, x, minus, name, sizeof name,
+                   msg))
         return -1;
 
     double y = x[0];
@@ -363,28 +422,52 @@ int getstar(struct star *el)
     return 0;
 }
 
-int getorbit(struct orbit *el)
+int getstar(struct star *el)
 {
     char s1[CATLINE + 1], s2[CATLINE + 1];
+
+    if (getnum("Name of star catalogue file: ", starnam, strfmt) < 0)
+        endofinput();
+    if (!fincat(starnam, 1, s1, s2))
+        return -1;
+    catshow(s1);
+    return parsestar(s1, catcut[0], linenum, starnam, el, stdout);
+}
+
+int loadstar(const char *file, int entry, struct star *el, FILE *msg)
+{
+    char s1[CATLINE + 1], s2[CATLINE + 1];
+    FILE *f = fopen(file, "r");
+    if (!f) {
+        fprintf(msg, "Can't find file %s\n", file);
+        return -1;
+    }
+    int ok = entry > 0 && catread(f, entry, 1, s1, s2, msg);
+    fclose(f);
+    if (!ok)
+        return -1;
+    return parsestar(s1, catcut[0], entry, file, el, msg);
+}
+
+// Reads the orbit of entry `entry`'s lines s1 and s2 of file into el;
+// messages on msg.  0 on success, 1 for the Earth (copied to earth), -1
+// for a bad entry.
+static int parseorbit(const char *s1, const char *s2, int entry,
+                      const char *file, struct orbit *el, FILE *msg)
+{
     double x[6], y[5];
     char name[sizeof el->name] = "";
 
-    if (getnum("Name of orbit catalogue file: ", orbnam, strfmt) < 0)
-        endofinput();
-    if (!fincat(orbnam, 2, s1, s2))
-        return -1;
-    catshow(s1);
-    catshow(s2);
-    if (!catfields(s1, catcut[0], 2 * linenum - 1, orbnam, 6, x, nullptr,
-                   nullptr, 0) ||
-        !catfields(s2, catcut[1], 2 * linenum, orbnam, 5, y, nullptr, name,
-                   sizeof name))
+    if (!catfields(s1, catcut[0], 2 * entry - 1, file, 6, x, nullptr,
+                   nullptr, 0, msg) ||
+        !catfields(s2, catcut[1], 2 * entry, file, 5, y, nullptr, name,
+                   sizeof name, msg))
         return -1;
     // A distance that is not positive describes no orbit: the solver
     // would give NaN positions.
     if (!(x[4] > 0.0)) {
-        printf("Line %d of %s: distance %g AU is not positive.\n",
-               2 * linenum - 1, orbnam, x[4]);
+        fprintf(msg, "Line %d of %s: distance %g AU is not positive.\n",
+                2 * entry - 1, file, x[4]);
         return -1;
     }
 
@@ -404,8 +487,36 @@ int getorbit(struct orbit *el)
     if (strcmp(el->name, "Earth") == 0) {
         earth = *el;
         earth.derow = 3;  // the position still comes from the DE file
-        printf("Read in earth orbit\n");
+        fprintf(msg, "Read in earth orbit\n");
         return 1;
     }
     return 0;
+}
+
+int getorbit(struct orbit *el)
+{
+    char s1[CATLINE + 1], s2[CATLINE + 1];
+
+    if (getnum("Name of orbit catalogue file: ", orbnam, strfmt) < 0)
+        endofinput();
+    if (!fincat(orbnam, 2, s1, s2))
+        return -1;
+    catshow(s1);
+    catshow(s2);
+    return parseorbit(s1, s2, linenum, orbnam, el, stdout);
+}
+
+int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg)
+{
+    char s1[CATLINE + 1], s2[CATLINE + 1];
+    FILE *f = fopen(file, "r");
+    if (!f) {
+        fprintf(msg, "Can't find file %s\n", file);
+        return -1;
+    }
+    int ok = entry > 0 && catread(f, entry, 2, s1, s2, msg);
+    fclose(f);
+    if (!ok)
+        return -1;
+    return parseorbit(s1, s2, entry, file, el, msg);
 }

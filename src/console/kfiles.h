@@ -1,6 +1,8 @@
 // Start-up configuration and the catalogue files.
 #ifndef ORL_CONSOLE_KFILES_H
 #define ORL_CONSOLE_KFILES_H
+#include <cstdio>
+
 #include "core/records.h"
 
 // The two lines of the start-up banner.
@@ -14,13 +16,16 @@ extern char starnam[96];
 extern char orbnam[96];
 extern int linenum;
 
-// Prints the banner, reads orl430_bsp.ini (eight lines, and an optional
+struct orlopts;
+
+// Prints the banner, reads orl430_bsp.ini (or o's --config file), applies
+// o's settings (null: none; each printed as the file's are) (eight lines, and an optional
 // ninth naming the lunar orientation file), derives tlat, trho, Clightaud
 // and Rearthau and opens eph.ans.  Returns the mask of missing or
 // unreadable lines 1 to 8 (bit 0 for line 1); 0 when there is no file;
 // KINIT_JDFLAG for an illegal time-scale line, with nothing opened (the
 // driver prints "Illegal jdflag" and ends the program).
-int kinit(void);
+int kinit(const struct orlopts *o);
 constexpr int KINIT_JDFLAG = -1;
 // Reads the configuration file at path into the site, weather, time-scale,
 // Delta T and file-name settings; prints what it read when verbose.  Sets
@@ -30,8 +35,16 @@ int kconfig(const char *path, int verbose);
 // Sets the site: east longitude and geodetic latitude in degrees, height
 // in metres; derives tlat and trho.
 void setsite(double lon, double lat, double h);
+// Height of the site above the ellipsoid, metres.
+double siteheight(void);
+// Applies the settings that the options o give in place of the
+// configuration's (site, weather, time scale, Delta T, ephemeris); prints
+// each as the configuration's lines when verbose.  Returns 0, or -1 when
+// the ephemeris name does not fit (nothing changed then).
+int applyopts(const struct orlopts *o, int verbose);
 // Replaces the ephemeris and lunar file names, when named without a
-// directory, by where they are found (working directory first).
+// directory, by where they are found (working directory first).  A lunar
+// file that is not found gives way to LPFILE_OLD when that one is.
 void kfindfiles(void);
 // Asks for the entry number and leaves entry linenum of the catalogue
 // name, of n lines (1 or 2), in str1 and str2 (126 bytes each).  Returns
@@ -44,5 +57,9 @@ int getstar(struct star *el);
 // success, 1 when the entry was the Earth (its elements replace those of
 // the earth record), -1 on failure (with the message printed).
 int getorbit(struct orbit *el);
+// The same without asking or echoing: entry `entry` (from 1) of the
+// catalogue file, messages on msg.  Same returns as getstar and getorbit.
+int loadstar(const char *file, int entry, struct star *el, FILE *msg);
+int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg);
 
 #endif

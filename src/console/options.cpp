@@ -15,7 +15,7 @@ namespace {
 enum optid {
     O_HELP, O_VERSION, O_OBJECT, O_STAR, O_ORBIT, O_CATALOGUE, O_START, O_STEP, O_COUNT,
     O_SITE, O_WEATHER, O_TIMESCALE, O_DELTAT, O_EPHEMERIS, O_CONFIG, O_FORMAT, O_OUTPUT,
-    O_COLUMNS, O_EVENTS, O_TZ, O_CHART,
+    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK,
 };
 
 struct optdef {
@@ -32,6 +32,7 @@ const optdef optdefs[] = {
     {"delta-t", 1, O_DELTAT},      {"ephemeris", 1, O_EPHEMERIS}, {"config", 1, O_CONFIG},
     {"format", 1, O_FORMAT},       {"output", 1, O_OUTPUT},       {"columns", 1, O_COLUMNS},
     {"events", 0, O_EVENTS},       {"tz", 1, O_TZ},               {"chart", 1, O_CHART},
+    {"check-ephemeris", 1, O_CHECK},
 };
 const int NOPTS = (int)(sizeof optdefs / sizeof optdefs[0]);
 
@@ -69,10 +70,11 @@ const char usage[] =
     "      --format FORMAT    report (default), csv or json (JSON Lines)\n"
     "      --columns LIST     columns of csv and json, comma-separated, in order\n"
     "      --output FILE      write to FILE; it appears only if the run succeeds\n"
-    "      --events           reserved: accepted, no effect yet\n"
-    "      --tz ZONE          reserved: +05:30, -08:00 or a zone name such as\n"
-    "                         Europe/Berlin; accepted, no effect yet\n"
-    "      --chart FILE.svg   reserved: accepted, no effect yet\n"
+    "      --events           the events table: rising, transit, setting and the\n"
+    "                         Sun's twilights of each civil date from --start\n"
+    "      --tz ZONE          local time of --events: +05:30, -08:00 or a zone name\n"
+    "                         such as Europe/Berlin (default UT)\n"
+    "      --chart FILE.svg   with --events, the altitude chart of the first 7 dates\n"
     "\n"
     "Settings, in place of the configuration file's:\n"
     "      --config FILE      configuration file (default orl430_bsp.ini in the\n"
@@ -85,6 +87,12 @@ const char usage[] =
     "      --time-scale SCALE input time is tt or ut, or equal (TT = UT)\n"
     "      --delta-t SECONDS  fixed TT - UT; 0 computes it\n"
     "      --ephemeris FILE   JPL DE ephemeris (binary SPK), e.g. de430.bsp\n"
+    "\n"
+    "File check:\n"
+    "      --check-ephemeris FILE\n"
+    "                         list the segments of a DE ephemeris or lunar\n"
+    "                         orientation file and say which objects it serves;\n"
+    "                         status 0 when the file is usable, 1 when refused\n"
     "\n"
     "      --help             print this help and exit\n"
     "      --version          print the version and exit\n"
@@ -102,21 +110,8 @@ const char version[] = "orl430 1.0\n";
 
 bool isdig(char c) { return c >= '0' && c <= '9'; }
 
-// Copies a value for a message: at most 40 characters, anything that is
-// not printable ASCII as '?', so that the message stays on one line.
-void shown(char *dst, size_t size, const char *s) {
-    size_t n = 0;
-    for (size_t i = 0; s[i] && n + 4 < size; i++) {
-        if (i == 40) {
-            memcpy(dst + n, "...", 3);
-            n += 3;
-            break;
-        }
-        unsigned char c = (unsigned char)s[i];
-        dst[n++] = (c >= 0x20 && c < 0x7f) ? (char)c : '?';
-    }
-    dst[n] = '\0';
-}
+// Copies a value for a message, cut and made printable (msgname).
+void shown(char *dst, size_t size, const char *s) { msgname(dst, size, s, strlen(s)); }
 
 // Writes the message into err; returns 2, the status of a usage error.
 __attribute__((format(printf, 2, 3))) int fail(char *err, const char *fmt, ...) {
@@ -534,6 +529,8 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return 0;
     case O_CHART:
         return takefile(err, name, v, &r->has_chart, &r->chart);
+    case O_CHECK:
+        return takefile(err, name, v, &r->has_check, &r->check);
     }
     return 0;
 }
@@ -558,6 +555,8 @@ int crosscheck(struct orlopts *r, char *err) {
     if (r->has_catalogue && !r->has_star && !r->has_orbit)
         return fail(err, "orl430: --catalogue needs --star or --orbit");
     r->table = r->has_object || r->has_star || r->has_orbit;
+    if (r->has_check && r->table)
+        return fail(err, "orl430: --check-ephemeris cannot go with --object, --star or --orbit");
     if (!r->table) {
         static const struct {
             int orlopts::*has;
@@ -566,6 +565,8 @@ int crosscheck(struct orlopts *r, char *err) {
             {&orlopts::has_start, "--start"},   {&orlopts::has_step, "--step"},
             {&orlopts::has_count, "--count"},   {&orlopts::has_format, "--format"},
             {&orlopts::has_output, "--output"}, {&orlopts::has_columns, "--columns"},
+            {&orlopts::events, "--events"},     {&orlopts::has_tz, "--tz"},
+            {&orlopts::has_chart, "--chart"},
         };
         for (const auto &t : tableonly)
             if (r->*t.has) return fail(err, "orl430: %s needs --object, --star or --orbit", t.name);
@@ -573,6 +574,8 @@ int crosscheck(struct orlopts *r, char *err) {
     }
     if (!r->has_start)
         return fail(err, "orl430: a table needs --start, the first date (e.g. --start 2026-12-23T20:00)");
+    if (!r->events && (r->has_tz || r->has_chart))
+        return fail(err, "orl430: %s needs --events", r->has_tz ? "--tz" : "--chart");
     if (r->has_columns && r->format == FMT_REPORT)
         return fail(err, "orl430: --columns needs --format csv or --format json");
     return 0;

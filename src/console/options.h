@@ -77,6 +77,8 @@ struct orlopts {
     struct opttz tz;         // --tz
     int has_chart;
     const char *chart;       // --chart: SVG file
+    int has_check;
+    const char *check;       // --check-ephemeris: file to check
 };
 
 // Reads the options argv[1..argc-1] into *o (defaults for those not

@@ -2,6 +2,8 @@
 // tabulation dates.
 #include "console/orl200.h"
 
+#include "console/options.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -30,8 +32,13 @@ static int quit(void) {
     return 0;
 }
 
-// The object of the dialogue's object number (elobject set for it).
-static struct target target_of(int num) {
+struct orbit *planet_of(int num) {
+    static struct orbit *const records[] = {nullptr, &mercury, &venus,  nullptr, &mars, &jupiter,
+                                            &saturn, &uranus,  &neptune, &pluto,  &test};
+    return (num >= 0 && num <= 10) ? records[num] : nullptr;
+}
+
+struct target target_of(int num) {
     struct target tg = {TARGET_ORBIT, nullptr, nullptr};
     if (num == 0)
         tg.kind = TARGET_SUN;
@@ -45,16 +52,19 @@ static struct target target_of(int num) {
     return tg;
 }
 
-// The events of the date being tabulated, after the report's place *pl:
-// the search and its report, then the date restored.
-static void events_of(const struct target *tg, const struct place *pl) {
+// Searches the events of the date being tabulated, shows them when show
+// is set (the date still that of the last evaluation, as the report's
+// lines expect), then restores the date silently.  pl, when not null, is
+// the report's place of that date, served to the search at that instant.
+static void search_events(const struct target *tg, const struct place *pl, struct events *evs,
+                          bool show) {
     const double J0 = JD, TDT0 = TDT, UT0 = UT;
     const int prtsave = prtflg;
-    struct evalkept kept = {const_cast<struct target *>(tg), J0, *pl};
-    struct evaluator ev = {evalat_kept, &kept, horizon_of(tg)};
-    struct events evs;
-    iter_trnsit(&ev, UT0, &evs);
-    showevents(&evs, J0);
+    struct evalkept kept = {const_cast<struct target *>(tg), J0, pl ? *pl : place{}};
+    struct evaluator ev = {evalat, const_cast<struct target *>(tg), horizon_of(tg)};
+    if (pl) ev = {evalat_kept, &kept, horizon_of(tg)};
+    iter_trnsit(&ev, UT0, evs);
+    if (show) showevents(evs, J0);
     JD = J0;
     TDT = TDT0;
     UT = UT0;
@@ -63,9 +73,18 @@ static void events_of(const struct target *tg, const struct place *pl) {
     prtflg = prtsave;
 }
 
-// One tabulation date: date lines, the answer file's record, the Earth, the
-// object's report and its events.
-static void tabulate(const struct target *tg) {
+void findevents(const struct target *tg, struct events *evs) {
+    search_events(tg, nullptr, evs, false);
+}
+
+// The events of the date being tabulated, after the report's place *pl,
+// and their report.
+static void events_of(const struct target *tg, const struct place *pl) {
+    struct events evs;
+    search_events(tg, pl, &evs, true);
+}
+
+void tabulate(const struct target *tg) {
     printf("\nJD %.2f,  ", JD);
     update();
     // A body the file lacks ends the pass here, before the record begins.
@@ -121,8 +140,8 @@ static void defailed(const deerror &e) {
     }
 }
 
-int orlmain(void) {
-    if (kinit() == KINIT_JDFLAG) {
+int orlmain(const struct orlopts *o) {
+    if (kinit(o) == KINIT_JDFLAG) {
         printf("Illegal jdflag\n");
         return 0;
     }
@@ -168,19 +187,13 @@ static int dialogue(void) {
                 elobject = nullptr;
                 printf("\n                   The Sun\n");
                 break;
-            case 1: elobject = &mercury; break;
-            case 2: elobject = &venus; break;
             case 3:
                 elobject = nullptr;
                 printf("\n                   The Moon\n");
                 break;
-            case 4: elobject = &mars; break;
-            case 5: elobject = &jupiter; break;
-            case 6: elobject = &saturn; break;
-            case 7: elobject = &uranus; break;
-            case 8: elobject = &neptune; break;
-            case 9: elobject = &pluto; break;
-            case 10: elobject = &test; break;
+            case 1: case 2: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+                elobject = planet_of(objnum);
+                break;
             case 11:
                 librations(JD);
                 restart = true;

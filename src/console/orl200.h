@@ -1,9 +1,27 @@
 // The tabulation driver: the dialogue on the console.
 #ifndef ORL_CONSOLE_ORL200_H
 #define ORL_CONSOLE_ORL200_H
+#include "reduction/evaluate.h"
+#include "topocentric/trnsit.h"
 
-// Runs the dialogue until the user quits or the input ends; returns the
-// exit status of the program.
-int orlmain(void);
+struct orlopts;
+
+// Runs the dialogue until the user quits or the input ends, with the
+// settings of the options o (null: none) over the configuration's; returns
+// the exit status of the program.
+int orlmain(const struct orlopts *o);
+// The built-in orbit record of object number num (1, 2, 4 to 9: the
+// planets, 10: the test orbit); null for the others.
+struct orbit *planet_of(int num);
+// The object of the dialogue's object number num, whose record elobject
+// points to (the Sun and the Moon need none).
+struct target target_of(int num);
+// One tabulation date at JD: the date lines, the answer file's record, the
+// Earth, the object's report and its events, printed while prtflg is set.
+void tabulate(const struct target *tg);
+// Searches the transit, rising and setting near the date being tabulated
+// (UT as update() left it) into *evs, silently; JD, TDT and UT are
+// restored afterwards.
+void findevents(const struct target *tg, struct events *evs);
 
 #endif

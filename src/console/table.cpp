@@ -64,21 +64,6 @@ const char *const evnames[] = {
 
 bool isblank_(char c) { return c == ' ' || c == '\t'; }
 
-// Copies a name for a message: at most 40 characters, anything that is
-// not printable ASCII as '?', so that the message stays on one line.
-void msgname(char *dst, size_t size, const char *s, size_t len) {
-    size_t n = 0;
-    for (size_t i = 0; i < len && n + 4 < size; i++) {
-        if (i == 40) {
-            memcpy(dst + n, "...", 3);
-            n += 3;
-            break;
-        }
-        unsigned char c = (unsigned char)s[i];
-        dst[n++] = (c >= 0x20 && c < 0x7f) ? (char)c : '?';
-    }
-    dst[n] = '\0';
-}
 
 // The value of number column c in row r, or false when it is missing.
 bool numval(const coldef &c, const tabrow *r, double *x) {
@@ -186,6 +171,20 @@ bool goodcols(const int cols[], int ncols) {
 }
 
 }  // namespace
+
+void msgname(char *dst, size_t size, const char *s, size_t len) {
+    size_t n = 0;
+    for (size_t i = 0; i < len && n + 4 < size; i++) {
+        if (i == 40) {
+            memcpy(dst + n, "...", 3);
+            n += 3;
+            break;
+        }
+        unsigned char c = (unsigned char)s[i];
+        dst[n++] = (c >= 0x20 && c < 0x7f) ? (char)c : '?';
+    }
+    dst[n] = '\0';
+}
 
 void clearrow(struct tabrow *r) {
     memset(r, 0, sizeof *r);

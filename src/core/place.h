@@ -26,6 +26,12 @@ struct place {
     double lightdist;    // light-time distance, AU; 0 when there is none
     double dradt, ddecdt;  // rates of the apparent place, radians per day
     double geodist;      // the Moon's geometric distance, AU (its horizon)
+    // Values the report prints for some objects only; NAN for the others.
+    double ecl_lon, ecl_lat;  // apparent ecliptic longitude and latitude of
+                              // date, degrees (the Sun and the Moon)
+    double elongation;   // from the Sun, degrees
+    double magnitude;    // approximate visual magnitude
+    double illuminated;  // illuminated fraction, 0 to 1
     struct topoplace topo;
 };
 

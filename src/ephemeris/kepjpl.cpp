@@ -5,6 +5,7 @@
 // segments the file holds for that pair.
 #include "ephemeris/kepjpl.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -166,6 +167,16 @@ int jpl(double J, int row, double p[], double v[]) {
     const int rc = k >= 0 ? spkeval(despk, k, J, au, p, v)
                           : spkstate(despk, derows[row - 1][0], derows[row - 1][1], J, au, p, v);
     return rc == SPK_OK ? 0 : rc == SPK_CORRUPT ? -3 : -1;
+}
+
+int jplrecord(double J, int row) {
+    if (row < 1 || row > 14 || row == 13) return -1;
+    if (!despk && !opende()) return -1;
+    int k = rowseg[row - 1];
+    if (k == -2) return -1;
+    if (k < 0) k = spkfind(despk, derows[row - 1][0], derows[row - 1][1], J);
+    const long long r = spkrecord(despk, k, J);
+    return r >= 0 && r <= INT_MAX ? static_cast<int>(r) : -1;
 }
 
 int despan(int row, double *J0, double *J1) {

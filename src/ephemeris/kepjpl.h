@@ -57,6 +57,10 @@ struct deerror {
 // for a date outside the row's segments or a failed read, -2 when the file
 // has no segment of the row's body, -3 for a damaged record.
 int jpl(double J, int row, double p[], double v[]);
+// Index (0 for the first) of the record of row `row` that jpl() reads for
+// the date J: at the boundary of two records, the later one.  Opens the
+// file like jpl(); -1 for a date or row that jpl() refuses, and for row 13.
+int jplrecord(double J, int row);
 // Earliest start and latest end (JD) of the open file's segments for row
 // into *J0, *J1; 0, or -1 when the file is not open or lacks the body.
 int despan(int row, double *J0, double *J1);

@@ -1,5 +1,5 @@
 // Lunar orientation angles (phi, theta, psi) from a binary PCK file of
-// Chebyshev segments, such as JPL's moon_pa_de430_1550_2650.bpc, read
+// Chebyshev segments, such as JPL's moon_pa_de430_1550-2650.bpc, read
 // through its DAF directory (spk.h): the last segment in the file that
 // covers a date serves it.
 //
@@ -16,7 +16,7 @@
 
 #include "ephemeris/spk.h"
 
-char lpfile[128] = "moon_pa_de430_1550_2650.bpc";
+char lpfile[128] = "moon_pa_de430_1550-2650.bpc";
 
 namespace {
 

@@ -637,6 +637,31 @@ int spkunsupported(const spkfile *f, int target, int centre) {
     return -1;
 }
 
+namespace {
+
+// The record of segment k whose interval holds J (the later one at a
+// boundary), kept within the records the segment's span uses.
+long long recof(const spkfile &f, int k, double J) {
+    const spkseg &s = f.segs[k];
+    const segrec &c = f.recs[k];
+    const double et = (J - JD2000) * DAYSEC;
+    double rd = f.kind == SPK_EPHEMERIS ? std::floor((J - c.jdb) / c.days)
+                                        : std::floor((et - s.init) / s.intlen);
+    if (!(rd >= c.rmin)) rd = static_cast<double>(c.rmin);
+    if (rd > c.rmax) rd = static_cast<double>(c.rmax);
+    return static_cast<long long>(rd);
+}
+
+}  // namespace
+
+long long spkrecord(const spkfile *f, int k, double J) {
+    if (k < 0 || k >= spkcount(f)) return -1;
+    const spkseg &s = f->segs[k];
+    const double et = (J - JD2000) * DAYSEC;
+    if (!evaluated(s.type) || !(et >= s.et0 && et <= s.et1)) return -1;
+    return recof(*f, k, J);
+}
+
 int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) {
     if (k < 0 || k >= spkcount(f)) return SPK_OUTSIDE;
     const spkseg &s = f->segs[k];
@@ -655,10 +680,7 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
     }
     const bool eph = f->kind == SPK_EPHEMERIS;
 
-    double rd = eph ? std::floor((J - c.jdb) / c.days) : std::floor((et - s.init) / s.intlen);
-    if (!(rd >= c.rmin)) rd = static_cast<double>(c.rmin);
-    if (rd > c.rmax) rd = static_cast<double>(c.rmax);
-    const long long r = static_cast<long long>(rd);
+    const long long r = recof(*f, k, J);
     int err = SPK_OK;
     const double *rec = record(*f, k, r, &err);
     if (!rec) return err;

@@ -77,6 +77,10 @@ int spkunsupported(const spkfile *f, int target, int centre);
 // SPK_READ and SPK_CORRUPT the reason is left in spkwhy).  Each record is
 // checked against its segment when it is first read.
 int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]);
+// Index (0 for the first) of the record of segment k that spkeval reads
+// for the Julian date J: at the boundary of two records, the later one.
+// -1 when spkeval would return SPK_OUTSIDE or SPK_TYPE.
+long long spkrecord(const spkfile *f, int k, double J);
 // spkfind, then spkeval (SPK_OUTSIDE when no segment covers J).
 int spkstate(spkfile *f, int target, int centre, double J, double unit, double p[3],
              double v[3]);

@@ -1,6 +1,8 @@
 // One evaluation of the object being tabulated.
 #include "reduction/evaluate.h"
 
+#include <cmath>
+
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "reduction/moonjpl.h"
@@ -12,6 +14,7 @@
 
 int reduce_target(const struct target *tg, struct place *pl) {
     *pl = place{};
+    pl->ecl_lon = pl->ecl_lat = pl->elongation = pl->magnitude = pl->illuminated = NAN;
     switch (tg->kind) {
     case TARGET_SUN:
         return dosun(pl);

@@ -141,6 +141,10 @@ int domoon(struct place *pl)
         h[i] = s[i] + v[i];
     angles(v, h, s, &tr);
     const double ep = tr.ep, pq = tr.pq;
+    pl->ecl_lon = l * RTD;
+    pl->ecl_lat = B * RTD;
+    pl->elongation = std::acos(-ep) * RTD;
+    pl->illuminated = (1.0 + pq) / 2.0;
 
     if (prtflg) {
         printf("Apparent geocentric longitude %.7f deg", l * RTD);

@@ -51,6 +51,11 @@ int reduce(struct orbit *elemnt, double q[], double e[], struct place *pl) {
     for (int i = 0; i < 3; i++) p[i] = pobjb[i] - pearthb[i];
     angles(p, q, e, &tr);
     const double EO = tr.EO, SO = tr.SO, pq = tr.pq;
+    // pq is the cosine of the phase angle.
+    pl->illuminated = 0.5 * (1.0 + pq);
+    pl->magnitude = elemnt->mag + 2.1715 * std::log(EO * SO)
+                    - 1.085 * std::log((1.01 + 0.99 * pq) / 2.0);
+    pl->elongation = std::acos(-tr.ep) / DTR;
 
     if (prtflg) {
         long double s = 0.0L;
@@ -60,11 +65,7 @@ int reduce(struct orbit *elemnt, double q[], double e[], struct place *pl) {
         }
         printf("true geocentric distance %.7f au    ", std::sqrt((double)s));
         printf("equatorial diameter %.2f\"\n", 2.0 * elemnt->sdiam / EO);
-        // pq is the cosine of the phase angle.
-        double k = 0.5 * (1.0 + pq);
-        double V = elemnt->mag + 2.1715 * std::log(EO * SO)
-                   - 1.085 * std::log((1.01 + 0.99 * pq) / 2.0);
-        printf("approx. visual magnitude %.1f, phase %.3f\n", V, k);
+        printf("approx. visual magnitude %.1f, phase %.3f\n", pl->magnitude, pl->illuminated);
     }
 
     for (int i = 0; i < 3; i++) {

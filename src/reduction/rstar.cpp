@@ -79,6 +79,8 @@ int rstar(struct star *el, struct place *pl)
         e[i] = rearth[i];
     angles(q, q, e, &tr);
     double r = tr.EO;
+    pl->magnitude = el->mag;
+    pl->elongation = std::acos(-tr.ep) / DTR;
     for (int i = 0; i < 3; i++) {
         q[i] /= r;
         u[i] = q[i];

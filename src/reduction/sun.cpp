@@ -83,12 +83,11 @@ int dosun(struct place *pl) {
     }
     showrd("    Apparent:", polar);
 
-    if (prtflg) {
-        // Mean longitude of date plus the nutation in longitude; not
-        // brought back into one turn.
-        double lambda = zatan2(m[0], coseps * m[1] + sineps * m[2]) + nutl;
-        printf("Apparent longitude %.6f deg\n", lambda * RTD);
-    }
+    // Mean longitude of date plus the nutation in longitude; the report
+    // does not bring it back into one turn.
+    double lambda = zatan2(m[0], coseps * m[1] + sineps * m[2]) + nutl;
+    if (prtflg) printf("Apparent longitude %.6f deg\n", lambda * RTD);
+    pl->ecl_lon = mod360(lambda * RTD);
 
     polar[2] = r;
     for (int i = 0; i < 3; i++) pl->apparent[i] = polar[i];

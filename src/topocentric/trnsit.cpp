@@ -236,6 +236,8 @@ int iter_trnsit(const struct evaluator *ev, double ut0, struct events *out) {
     out->found = 0;
     out->t_trnsit = out->t_rise = out->t_set = -1.0;
     out->elevation_trnsit = 0.0;
+    out->warning = EVW_NONE;
+    out->nocross = EVX_NONE;
 
     // Transit: iterate on the estimate until it settles.
     double d = day_base(ut0);
@@ -248,7 +250,7 @@ int iter_trnsit(const struct evaluator *ev, double ut0, struct events *out) {
         iter_func(&S, t);
         rho = S.est.r_trnsit;
         if (++n > 10) {
-            printf("? Transit time did not converge.\n");
+            out->warning = EVW_TRANSIT;
             return 0;
         }
         d = day_base(t);
@@ -265,7 +267,12 @@ int iter_trnsit(const struct evaluator *ev, double ut0, struct events *out) {
     double sigma = S.est.r_set;
 
     if (S.est.f_trnsit == 0) {
-        if (elevation_trnsit > S.est.elevation_threshold) no_rise_set(&S, t_trnsit, elevation_trnsit);
+        if (elevation_trnsit > S.est.elevation_threshold) {
+            out->nocross = EVX_ABOVE;
+            no_rise_set(&S, t_trnsit, elevation_trnsit);
+        } else {
+            out->nocross = EVX_BELOW;
+        }
         goto done;
     }
 
@@ -281,11 +288,12 @@ int iter_trnsit(const struct evaluator *ev, double ut0, struct events *out) {
             iter_func(&S, tau);
             if (S.est.f_trnsit == 0) {
                 S.t_rise = S.t_set = -1.0;
+                out->nocross = elevation_trnsit > S.est.elevation_threshold ? EVX_ABOVE : EVX_BELOW;
                 no_rise_set(&S, t_trnsit, elevation_trnsit);
                 goto done;
             }
             if (++m > 10) {
-                printf("? Rise time did not converge.\n");
+                out->warning = EVW_RISE;
                 S.t_rise = S.t_set = -1.0;
                 goto done;
             }
@@ -314,11 +322,12 @@ int iter_trnsit(const struct evaluator *ev, double ut0, struct events *out) {
             iter_func(&S, ups);
             if (S.est.f_trnsit == 0) {
                 S.t_rise = S.t_set = -1.0;
+                out->nocross = elevation_trnsit > S.est.elevation_threshold ? EVX_ABOVE : EVX_BELOW;
                 no_rise_set(&S, t_trnsit, elevation_trnsit);
                 goto done;
             }
             if (++k > 10) {
-                printf("? Set time did not converge.\n");
+                out->warning = EVW_SET;
                 S.t_set = -1.0;
                 goto done;
             }
@@ -349,6 +358,10 @@ static void showevent(const char *what, double t) {
 }
 
 int showevents(const struct events *e, double J0) {
+    static const char *const warnings[] = {nullptr, "? Transit time did not converge.\n",
+                                           "? Rise time did not converge.\n",
+                                           "? Set time did not converge.\n"};
+    if (e->warning > EVW_NONE && e->warning <= EVW_SET) printf("%s", warnings[e->warning]);
     if (!e->found) return 0;
     int prtsave = prtflg;
     prtflg = 1;

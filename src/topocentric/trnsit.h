@@ -23,7 +23,15 @@ struct events {
     int found;  // 0 when the transit did not converge (nothing to report)
     double t_trnsit, t_rise, t_set;
     double elevation_trnsit;  // altitude at the transit, degrees
+    int warning;  // EVW_*: the search that did not settle
+    int nocross;  // EVX_*: why there is no rising or setting
 };
+
+// Searches that did not settle (their "? " line is printed by showevents).
+enum { EVW_NONE = 0, EVW_TRANSIT, EVW_RISE, EVW_SET };
+// The object's circumstance when the estimates found no rising or setting:
+// above or below its horizon at the transit.
+enum { EVX_NONE = 0, EVX_ABOVE, EVX_BELOW };
 
 // One evaluation of the object at the instant t (the input time scale),
 // silent; fills *pl and returns 0.
@@ -42,12 +50,13 @@ struct evaluator {
 int trnsit(double J, double lha, double dec, int horizon,
            const struct place *pl, struct estimate *est);
 // Searches transit, rising and setting near the instant ut0 (UT) by
-// evaluating ev at successive estimates; prints the "? " warnings of a
-// search that does not settle.  Leaves JD, TDT and UT as the last
+// evaluating ev at successive estimates, silently; a search that does not
+// settle is named in out->warning.  Leaves JD, TDT and UT as the last
 // evaluation set them (the caller restores its date).
 int iter_trnsit(const struct evaluator *ev, double ut0, struct events *out);
-// Prints the events of *e as the report's lines, and "? wrong event date."
-// when none lies within half a day of J0 (the tabulation date).
+// Prints the events of *e as the report's lines (after the "? " line of a
+// search that did not settle), and "? wrong event date." when none lies
+// within half a day of J0 (the tabulation date).
 int showevents(const struct events *e, double J0);
 
 #endif

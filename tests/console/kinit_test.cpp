@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "core/angles.h"
@@ -64,7 +65,7 @@ struct Kinit : testing::Test {
     int run(std::string *out = nullptr) {
         if (ephfile) fclose(ephfile);
         CaptureStdout();
-        int m = kinit();
+        int m = kinit(nullptr);
         fflush(stdout);
         std::string s = GetCapturedStdout();
         if (out) *out = s;
@@ -205,4 +206,46 @@ TEST_F(Kinit, NoConfigurationFile) {
     EXPECT_EQ(trho, 0.9985);
     EXPECT_NE(ephfile, nullptr);
     EXPECT_EQ(access("eph.ans", F_OK), 0);
+}
+
+// The lunar file under the name used before (underscore for the hyphen)
+// serves when the one configured or built in is absent, in the working
+// directory or the user's data directory; the one named wins when present.
+TEST_F(Kinit, FormerLunarFileName) {
+    const char *old = getenv("XDG_DATA_HOME");
+    const std::string keep = old ? old : "";
+    setenv("XDG_DATA_HOME", (dir + "/xdg").c_str(), 1);
+    const std::string data = dir + "/xdg/orl430";
+    ASSERT_EQ(system(("mkdir -p " + data).c_str()), 0);
+    auto touch = [](const std::string &p) {
+        FILE *f = fopen(p.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fclose(f);
+    };
+    struct Case {
+        const char *ninth;                 // ninth line, "" for none
+        std::vector<std::string> present;  // files made, relative to dir
+        std::string expect;                // lpfile after kinit
+    } cases[] = {
+        {"", {LPFILE_OLD}, LPFILE_OLD},
+        {"", {LPFILE_OLD, LPFILE_DEFAULT}, LPFILE_DEFAULT},
+        {"moon.bpc", {LPFILE_OLD}, LPFILE_OLD},
+        {"moon.bpc", {}, "moon.bpc"},
+        {"", {}, LPFILE_DEFAULT},
+        {"", {std::string("xdg/orl430/") + LPFILE_OLD}, data + "/" + LPFILE_OLD},
+    };
+    for (const Case &c : cases) {
+        strcpy(lpfile, LPFILE_DEFAULT);
+        for (const std::string &p : c.present) touch(dir + "/" + p);
+        ini(std::string("0\n0\n0\n20\n1013\n0\n0\nde430.bsp\n") + c.ninth + "\n");
+        run();
+        EXPECT_EQ(std::string(lpfile), c.expect) << c.ninth << " " << c.present.size();
+        for (const std::string &p : c.present) unlink((dir + "/" + p).c_str());
+    }
+    if (old)
+        setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    rmdir(data.c_str());
+    rmdir((dir + "/xdg").c_str());
 }

@@ -389,8 +389,12 @@ TEST(Options, CommandLines) {
              EXPECT_EQ(o.tz.offset, 330);
              EXPECT_STREQ(o.chart, "sky.svg");
          }},
-        {{"--tz", "Europe/Berlin"}, 0, nullptr,
+        {{"--object", "sun", S, "--events", "--tz", "Europe/Berlin"}, 0, nullptr,
          [](const orlopts &o) { EXPECT_STREQ(o.tz.name, "Europe/Berlin"); }},
+        {{"--tz", "Europe/Berlin"}, 2, "--tz needs --object, --star or --orbit", nullptr},
+        {{"--events"}, 2, "--events needs --object, --star or --orbit", nullptr},
+        {{"--object", "sun", S, "--tz", "+01:00"}, 2, "--tz needs --events", nullptr},
+        {{"--object", "sun", S, "--chart", "c.svg"}, 2, "--chart needs --events", nullptr},
         {{"--object", "sun", S, "--"}, 0, nullptr, nullptr},
         {{"--object", "sun", S, "--count", "5", "--count", "7"}, 0, nullptr,
          [](const orlopts &o) { EXPECT_EQ(o.count, 7); }},

@@ -227,6 +227,28 @@ TEST(Jpl, RecordBoundaryUsesTheLaterRecordAtItsStart) {
         EXPECT_NEAR(p[i], static_cast<double>(a / au), 1e-15);
         EXPECT_NEAR(v[i], static_cast<double>(b / (4.0L * au)), 1e-16);
     }
+    // The positions cannot tell the records apart (they meet at the
+    // boundary), so check the index chosen, for rows of every record
+    // length, at one boundary common to them all.
+    struct {
+        int row, days;
+    } rows[] = {{11, 4}, {12, 4}, {1, 8}, {3, 16}, {10, 16}, {4, 32}};
+    for (auto &c : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row);
+        const int n = 160000 / c.days;
+        const double B = FIXJDB + 160000.0;
+        // Record n's own midpoint word puts its start at B.
+        std::vector<double> mid = words(fixobjs[c.row - 1][0] + 1L * fixobjs[c.row - 1][3] * n, 2);
+        EXPECT_DOUBLE_EQ(mid[0] / 86400.0 + 2451545.0 - 0.5 * c.days, B);
+        EXPECT_EQ(jplrecord(B - 1e-6, c.row), n - 1);
+        EXPECT_EQ(jplrecord(B, c.row), n);
+        EXPECT_EQ(jplrecord(B + c.days - 1e-6, c.row), n);
+        EXPECT_EQ(jplrecord(B + c.days, c.row), n + 1);
+    }
+    // Where jpl() refuses, so does the index.
+    EXPECT_EQ(jplrecord(2436912.5 - 1e-3, 1), -1);
+    EXPECT_EQ(jplrecord(2451545.0, 13), -1);
+    EXPECT_EQ(jplrecord(2451545.0, 15), -1);
 }
 
 TEST(Jpl, FirstDateAndEnds) {

@@ -205,7 +205,7 @@ TEST(Librations, DefaultFileAbsent)
     s.input = "2000\n1\n1.5\n0\n0\n0\n1\n1\n11\n";
     RunResult r = run_orl430(s);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("<moon_pa_de430_1550_2650.bpc>"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("<moon_pa_de430_1550-2650.bpc>"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Error, jpl() returned -1\nEnter starting date of tabulation"),
               std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("libration angles"), std::string::npos) << r.out;

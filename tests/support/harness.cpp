@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <ftw.h>
+#include <dirent.h>
 
 #include "core/constants.h"
 #include "core/state.h"
@@ -82,11 +83,20 @@ RunResult run_orl430(const RunSetup &setup) {
         if (chdir(r.dir.c_str()) != 0) _exit(127);
         int in = open(".stdin", O_RDONLY);
         int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0) _exit(127);
+        int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) _exit(127);
         dup2(in, 0);
         dup2(out, 1);
+        dup2(err, 2);
+        setenv("XDG_CONFIG_HOME", (r.dir + "/.xdg-config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (r.dir + "/.xdg-data").c_str(), 1);
+        for (auto &e : setup.env) setenv(e.first.c_str(), e.second.c_str(), 1);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>("orl430"));
+        for (auto &a : setup.args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
         alarm(setup.timeout_s);
-        execl(ORL_EXE, "orl430", (char *)nullptr);
+        execv(ORL_EXE, argv.data());
         _exit(127);
     }
     int st = 0;
@@ -94,8 +104,29 @@ RunResult run_orl430(const RunSetup &setup) {
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     r.out = read_file(r.dir + "/.stdout", nullptr);
     r.ans = read_file(r.dir + "/eph.ans", &r.ans_exists);
+    r.err = read_file(r.dir + "/.stderr", nullptr);
+    if (DIR *dp = opendir(r.dir.c_str())) {
+        while (struct dirent *de = readdir(dp)) {
+            std::string n = de->d_name;
+            if (n == "." || n == ".." || n == ".stdin" || n == ".stdout" || n == ".stderr") continue;
+            struct stat sb;
+            if (lstat((r.dir + "/" + n).c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) continue;
+            r.left.emplace_back(n, read_file(r.dir + "/" + n, nullptr));
+        }
+        closedir(dp);
+    }
     nftw(r.dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
     return r;
+}
+
+std::string left_file(const RunResult &r, const std::string &name, bool *exists) {
+    for (auto &f : r.left)
+        if (f.first == name) {
+            if (exists) *exists = true;
+            return f.second;
+        }
+    if (exists) *exists = false;
+    return "";
 }
 
 static std::vector<double> numbers(const std::string &line) {
@@ -121,6 +152,21 @@ std::vector<std::vector<double>> parse_ans(const std::string &ans) {
     std::string line;
     while (std::getline(in, line)) rows.push_back(numbers(line));
     return rows;
+}
+
+std::vector<std::string> split_fields(const std::string &s, char sep) {
+    std::vector<std::string> v;
+    std::string cur;
+    for (char c : s) {
+        if (c == sep) {
+            v.push_back(cur);
+            cur.clear();
+        } else if (c != '\r') {
+            cur += c;
+        }
+    }
+    v.push_back(cur);
+    return v;
 }
 
 int count_of(const std::string &hay, const std::string &needle) {

@@ -12,6 +12,10 @@ struct RunResult {
     bool ans_exists = false;
     int status = -1;     // exit status, or -1 when killed / timed out
     std::string dir;     // the working directory (removed after the run)
+    std::string err;     // standard error
+    // Files of the working directory after the run (name, contents),
+    // except the harness's own (.stdin, .stdout, .stderr).
+    std::vector<std::pair<std::string, std::string>> left;
 };
 
 struct RunSetup {
@@ -24,7 +28,14 @@ struct RunSetup {
     // Symbolic links: (name in the working directory, target path).
     std::vector<std::pair<std::string, std::string>> links;
     int timeout_s = 120;
+    std::vector<std::string> args;  // command-line arguments
+    // Environment variables set for the run: (name, value).  XDG_CONFIG_HOME
+    // and XDG_DATA_HOME point into the run's directory unless given.
+    std::vector<std::pair<std::string, std::string>> env;
 };
+
+// Contents of the file name left in the run's directory ("" when absent).
+std::string left_file(const RunResult &r, const std::string &name, bool *exists = nullptr);
 
 // A configuration with the test ephemeris linked as "de430.bsp".
 std::string default_ini(double tlong = -71.13, double glat = 42.17,
@@ -41,6 +52,10 @@ std::vector<std::vector<double>> read_table(const std::string &path);
 
 // Splits eph.ans into records of numbers.
 std::vector<std::vector<double>> parse_ans(const std::string &ans);
+
+// Splits s at every sep (dropping carriage returns); n separators give
+// n + 1 fields.
+std::vector<std::string> split_fields(const std::string &s, char sep);
 
 // Number of non-overlapping occurrences of needle in hay.
 int count_of(const std::string &hay, const std::string &needle);

@@ -14,6 +14,7 @@
 #include "time/calendar.h"
 #include "console/kfiles.h"
 #include "time/deltat.h"
+#include "support/harness.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -94,6 +95,39 @@ TEST_F(Computed, BranchJoins) {
     EXPECT_NEAR(deltat(2111.0), parabola(2111.0), 0.01);
     EXPECT_NEAR(deltat(-999.999), 25428.0, 0.1);
     EXPECT_NEAR(deltat(1699.999), 9.0, 0.01);
+}
+
+// Every year of the published table, read from the table itself.
+TEST_F(Computed, EveryPublishedTableYear) {
+    auto rows = read_table(source_dir() + "/tests/time/deltat_table.txt");
+    ASSERT_EQ(rows.size(), 26u + 312u);  // -900 ... 1600 by 100, 1700 ... 2011
+    for (auto &r : rows) EXPECT_NEAR(deltat(r[0]), r[1], 1e-9) << "year " << r[0];
+}
+
+// Each side of every change of formula, against values worked out from the
+// published expressions: the parabola 32 u^2 - 20 (u in centuries from
+// 1820), the hundred-year values, the yearly table and the cubic of
+// 2011 ... 2111.
+TEST_F(Computed, BothSidesOfEveryBranchBoundary) {
+    struct Case {
+        double Y, dt;
+        const char *what;
+    } cases[] = {
+        {-1001.0, 25445.7312, "parabola"},
+        {-1000.0, 25427.68, "parabola"},
+        {-999.0, 25410.72, "between -1000 and -900"},
+        {1699.5, 9.555, "between 1600 and 1700"},
+        {1700.0, 9.00, "yearly table"},
+        {2011.0, 66.32, "yearly table"},
+        {2012.0, 66.5751530, "cubic"},
+        {2100.0, 228.7805051, "cubic"},
+        {2104.9979466, 239.2622359, "cubic, 2105 January 1 0h"},
+        {2105.0, 239.2664168, "cubic"},
+        {2111.0, 250.9792, "cubic"},
+        {2111.5, 251.9112, "parabola"},
+        {2112.0, 252.8448, "parabola"},
+    };
+    for (const Case &c : cases) EXPECT_NEAR(deltat(c.Y), c.dt, 1e-6) << c.Y << " " << c.what;
 }
 
 TEST(Deltat, GivenValue) {

@@ -1,7 +1,8 @@
 // Rise, transit and set times printed by the program against skyfield's
 // for the same site and Delta T: the Sun, the Moon, planets and catalogue
 // stars at a northern and a southern site, and the Sun at high latitudes
-// through the midnight Sun and the polar night.
+// through the midnight Sun and the polar night; and the events against the
+// crossings that the search itself converges to.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,8 @@
 #include "core/state.h"
 #include "time/calendar.h"
 #include "support/harness.h"
+#include "reduction/evaluate.h"
+#include "topocentric/trnsit.h"
 
 namespace {
 
@@ -230,3 +233,103 @@ TEST(EventsWarning, FarEventsGetTheWrongDateWarningAfterTheEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search's own crossings near t: how far the estimates made from an
+// evaluation at t lie from t itself, in days.  Each is zero where the
+// object is on the meridian or on the horizon that the estimate uses, so
+// their roots are the instants the search converges to.
+struct Residuals {
+    double transit, rise, set;
+};
+
+Residuals residuals(const evaluator &ev, double t) {
+    place pl;
+    ev.fn(ev.ctx, t, &pl);
+    estimate est;
+    trnsit(pl.topo.ut, pl.topo.lha, pl.topo.dec, ev.horizon, &pl, &est);
+    const double day = 2.0 * PI;
+    double x = (pl.topo.ut - (std::floor(pl.topo.ut - 0.5) + 0.5)) * day;
+    double none = std::nan("");
+    return {(est.r_trnsit - x) / day, est.f_trnsit ? (est.r_rise - x) / day : none,
+            est.f_trnsit ? (est.r_set - x) / day : none};
+}
+
+// The root of f between a and b, where f changes sign, by bisection to
+// 0.2 ms; NaN when f does not change sign there.
+template <class F>
+double root(F f, double a, double b) {
+    double fa = f(a), fb = f(b);
+    if (!(fa * fb <= 0.0)) return std::nan("");
+    while (b - a > 2e-9) {
+        double m = 0.5 * (a + b), fm = f(m);
+        if (fa * fm > 0.0) {
+            a = m;
+            fa = fm;
+        } else {
+            b = m;
+        }
+    }
+    return 0.5 * (a + b);
+}
+
+}  // namespace
+
+// Each event the search settles on lies on the search's own crossing: the
+// root of the same estimates, found by a tight bisection, is within 0.2 s
+// of it.  The windows are days on which the object rises and sets.
+TEST(EventsConverge, EventsLieOnTheSearchsOwnCrossings) {
+    struct {
+        const char *name;
+        int kind;
+        double tlong, glat;
+        double u0;  // first tabulation instant, UT
+        int days;
+    } cases[] = {
+        {"Sun, mid-latitude", TARGET_SUN, -71.13, 42.17, 2460371.7, 10},     // 2024 March 1
+        {"Moon, mid-latitude", TARGET_MOON, -71.13, 42.17, 2460371.7, 10},
+        {"Sun, near McMurdo", TARGET_SUN, 166.67, -77.85, 2460414.7, 10},    // 2024 April 14
+        {"Moon, near McMurdo", TARGET_MOON, 166.67, -77.85, 2460392.7, 4},   // 2024 March 22
+        {"Moon, near McMurdo", TARGET_MOON, 166.67, -77.85, 2460419.7, 4},   // 2024 April 18
+    };
+    for (auto &c : cases) {
+        quiet_reductions();
+        jdflag = 2;
+        dtgiven = 69.0;
+        tlong = c.tlong;
+        glat = tlat = c.glat;
+        trho = 1.0;
+        attemp = 20.0;
+        atpress = 1013.0;
+        target tg = {c.kind, nullptr, nullptr};
+        evaluator ev = {evalat, &tg, horizon_of(&tg)};
+        double worst = 0.0;
+        for (int day = 0; day < c.days; day++) {
+            SCOPED_TRACE(testing::Message() << c.name << ", UT " << c.u0 + day);
+            events evs;
+            iter_trnsit(&ev, c.u0 + day, &evs);
+            ASSERT_EQ(evs.found, 1);
+            ASSERT_GT(evs.t_rise, 0.0);
+            ASSERT_GT(evs.t_set, 0.0);
+            struct {
+                const char *what;
+                double t;
+                double Residuals::*r;
+            } kinds[] = {{"transit", evs.t_trnsit, &Residuals::transit},
+                         {"rise", evs.t_rise, &Residuals::rise},
+                         {"set", evs.t_set, &Residuals::set}};
+            for (auto &k : kinds) {
+                double x = root([&](double t) { return residuals(ev, t).*k.r; }, k.t - 0.005,
+                                k.t + 0.005);
+                ASSERT_FALSE(std::isnan(x)) << k.what;
+                double diff = std::fabs(k.t - x) * 86400.0;
+                worst = std::fmax(worst, diff);
+                EXPECT_LT(diff, 0.2) << k.what;
+            }
+        }
+        printf("%-20s events within %.3f s of their crossings\n", c.name, worst);
+    }
+    jdflag = 0;
+    dtgiven = 0.0;
+}

@@ -191,6 +191,32 @@ TEST(Refrac, AgreesWithStandardValues) {
     }
 }
 
+// Below 15 degrees the refraction R of a true altitude h is the root of
+// Bennett's cotangent formula for the apparent altitude, R = B(h + R), with
+// its pressure and temperature correction.
+TEST(Refrac, SolvesBennettsRelationNearTheHorizon) {
+    auto bennett = [](double y) {  // degrees
+        double N = 1.0 / std::tan(DTR * (y + 7.31 / (y + 4.4)));  // minutes of arc
+        return N * (atpress - 80.0) / 930.0 / (60.0 + 0.0048 * (attemp - 10.0) * (N + 39.0));
+    };
+    struct {
+        double press, temp;
+    } weather[] = {{1013.0, 20.0}, {1013.0, 0.0}, {800.0, -5.0}, {1013.0, 35.0}};
+    for (auto &w : weather) {
+        quiet_site();
+        atpress = w.press;
+        attemp = w.temp;
+        for (int i = 0; i <= 66; i++) {
+            double h = -1.5 + 0.25 * i;
+            double R = refrac(h);
+            EXPECT_NEAR(R * 3600.0, bennett(h + R) * 3600.0, 0.1)
+                << "h " << h << " at " << w.press << " mb, " << w.temp << " C";
+        }
+    }
+    quiet_site();
+    EXPECT_NEAR(refrac(0.0), 0.46203, 1.0 / 3600.0);
+}
+
 // ---- diurnal corrections ----
 
 TEST(Diurnal, AberrationLeavesRightAscensionAtThePole) {
@@ -206,6 +232,33 @@ TEST(Diurnal, AberrationLeavesRightAscensionAtThePole) {
     diurab(0.3, &ra, &dec);
     EXPECT_NEAR((ra - 0.3) * RTS, 0.319, 0.002);
     EXPECT_NEAR(dec, 0.0, 1e-15);
+}
+
+// The standard formulae: d(ra) = k rho cos(phi') cos H / cos(dec) and
+// d(dec) = k rho cos(phi') sin H sin(dec), H the hour angle, with the
+// rotation speed over the speed of light k = 0.3191".
+TEST(Diurnal, AberrationFollowsTheStandardFormula) {
+    struct {
+        double H, dec, phi, rho;  // degrees, degrees, degrees, Earth radii
+        double dra, ddec;         // arcseconds
+    } cases[] = {
+        {90.0, 45.0, 0.0, 1.0, 0.0, 0.22566},
+        {0.0, 45.0, 0.0, 1.0, 0.45132, 0.0},
+        {-90.0, -30.0, 0.0, 1.0, 0.0, 0.15957},
+        {30.0, 20.0, 40.0, 0.9966, 0.22454, 0.04166},
+        {200.0, -60.0, -60.0, 1.0, -0.29989, 0.04726},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "H " << c.H << " dec " << c.dec << " phi' " << c.phi);
+        quiet_site();
+        tlat = c.phi;
+        trho = c.rho;
+        const double ra0 = 1.0, dec0 = c.dec * DTR;
+        double ra = ra0, dec = dec0;
+        diurab(ra0 + c.H * DTR, &ra, &dec);
+        EXPECT_NEAR((ra - ra0) * RTS, c.dra, 0.0002);
+        EXPECT_NEAR((dec - dec0) * RTS, c.ddec, 0.0002);
+    }
 }
 
 TEST(Diurnal, ParallaxBeyondTheLimitChangesNothing) {

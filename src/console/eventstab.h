@@ -1,0 +1,60 @@
+// The events table of a table run: for each local civil date, the object's
+// rising, upper transit and setting and, for the Sun, the begin and end of
+// civil, nautical and astronomical twilight, with the states of a date on
+// which a level is not crossed; and the visibility chart of the first dates.
+#ifndef ORL_CONSOLE_EVENTSTAB_H
+#define ORL_CONSOLE_EVENTSTAB_H
+#include <cstdio>
+
+#include "console/options.h"
+#include "reduction/evaluate.h"
+#include "time/zone.h"
+
+// Rows one date can give: states and events of four levels and the transits.
+constexpr int EVROWS_MAX = 64;
+
+// One row of the events table.
+struct evrow {
+    long jdn;            // Julian day number of the local civil date
+    const char *event;   // "rise", "transit", "set", "civil_begin" ... "astronomical_end";
+                         // for a level not crossed at all "rise_set", "civil", "nautical",
+                         // "astronomical"
+    const char *state;   // "normal" for an event found; else why there is none (see README)
+    int has_time;        // 1 when ut holds the event's instant
+    double ut;           // UT Julian date
+    int has_alt;         // 1 at a transit
+    double alt;          // topocentric altitude before refraction, degrees
+    int has_az;          // 1 at a rising, setting or twilight crossing
+    double az;           // azimuth from north through east, degrees
+};
+
+// UT Julian date ut as the input time scale's Julian date that evalat takes
+// (by jdflag and Delta T of the state).
+double input_jd(double ut);
+
+// Rows of the local date jdn, which runs over [t0, t1) UT, for target tg at the
+// site of the state: first the states of levels without an event (in the order
+// horizon, civil, nautical, astronomical, transit), then the events in time
+// order.  Evaluates through evalat (the date JD is left changed).  Returns the
+// number of rows written to rows[0..EVROWS_MAX-1], or -1 for bad arguments.
+int date_events(const struct target *tg, long jdn, double t0, double t1, struct evrow *rows);
+
+// Zone of the options: --tz, or UTC without it.  Returns 0, or -1 with a
+// message on err when the zone is not known.
+int events_zone(const struct orlopts *o, struct tzone *z, FILE *err);
+
+// Julian day number of the first local date of the run: --start's calendar
+// date as written (proleptic Gregorian), or the local date in z of a Julian
+// date given (taken in the input time scale).  -1 when it is out of range.
+long events_first_date(const struct orlopts *o, const struct tzone *z);
+
+// The events table of the run: o->count local dates from --start in the zone
+// of --tz, written to out in o->format (CSV, JSON Lines, or a readable text
+// for the report), and the chart of the first seven dates to o->chart when it
+// is set (written whole or not at all).  The configuration, the site and the
+// ephemeris must be ready; prints nothing else.  Returns 0, or 1 with a
+// message on err (an option that does not apply, an unknown zone, a date out
+// of range, a write error).
+int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE *err);
+
+#endif

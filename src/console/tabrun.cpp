@@ -1,0 +1,347 @@
+// The command line: the dialogue with the options' settings, or a table
+// run that computes each date once and prints it as the report or as a
+// table.
+#include "console/tabrun.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/checkeph.h"
+#include "console/eventstab.h"
+#include "console/kfiles.h"
+#include "console/orl200.h"
+#include "console/paths.h"
+#include "constellations/constel.h"
+#include "core/angles.h"
+#include "core/constants.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "ephemeris/kepjpl.h"
+#include "time/calendar.h"
+#include "time/deltat.h"
+
+namespace {
+
+// Length of a run's closing message.
+constexpr size_t MSGLEN = 4608;
+
+// Copies the rest of f from its start to g.  0, or -1 on a read or write
+// error.
+int copyfile(FILE *f, FILE *g) {
+    char buf[65536];
+    size_t n;
+    if (fflush(f) != 0 || fseek(f, 0, SEEK_SET) != 0) return -1;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        if (fwrite(buf, 1, n, g) != n) return -1;
+    return ferror(f) ? -1 : 0;
+}
+
+// Julian date of the option's starting date (input time scale).
+double startjd(const struct optdate *d) {
+    if (d->isjd) return d->jd;
+    return caltoj(d->year, d->month, (double)d->day) +
+           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
+}
+
+void setiso(char *buf, size_t size, double t) {
+    if (t == -1.0 || isotime(t, buf, size) != 0) buf[0] = '\0';
+}
+
+// The state column: how the search ended.
+int evstate_of(const struct events *e) {
+    if (e->warning != EVW_NONE) return EV_NOT_CONVERGED;
+    if (e->t_rise != -1.0 && e->t_set != -1.0) return EV_NORMAL;
+    if (e->t_rise == -1.0 && e->t_set == -1.0) {
+        if (e->nocross == EVX_ABOVE) return EV_CIRCUMPOLAR;
+        if (e->nocross == EVX_BELOW) return EV_NEVER_RISES;
+    }
+    return e->t_rise == -1.0 ? EV_NO_RISE : EV_NO_SET;
+}
+
+// The object's record and name for the options; the catalogue entries are
+// read here.  0, or 1 with the reason in msg.
+int pickobject(const struct orlopts *o, struct target *tg, const char **name, char *msg) {
+    objnum = o->object;
+    switch (objnum) {
+    case 0: elobject = nullptr; *name = "Sun"; break;
+    case 3: elobject = nullptr; *name = "Moon"; break;
+    case 1: case 2: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+        elobject = planet_of(objnum);
+        break;
+    case 88: {
+        const char *cat = o->has_catalogue ? o->catalogue : starnam;
+        if (loadstar(cat, o->star, &fstar, stdout) != 0) {
+            snprintf(msg, MSGLEN, "orl430: --star %d: no usable star on line %d of %s", o->star,
+                     o->star, cat);
+            return 1;
+        }
+        elobject = &fstar;
+        *name = fstar.name;
+        break;
+    }
+    case 99: {
+        const char *cat = o->has_catalogue ? o->catalogue : orbnam;
+        int rd = loadorbit(cat, o->orbit, &forbit, stdout);
+        if (rd == 1) {
+            snprintf(msg, MSGLEN, "orl430: --orbit %d: entry %d of %s is the Earth's orbit", o->orbit,
+                     o->orbit, cat);
+            return 1;
+        }
+        if (rd != 0) {
+            snprintf(msg, MSGLEN, "orl430: --orbit %d: no usable orbit at entry %d of %s", o->orbit,
+                     o->orbit, cat);
+            return 1;
+        }
+        elobject = &forbit;
+        break;
+    }
+    default:
+        snprintf(msg, MSGLEN, "orl430: no object %d", objnum);
+        return 1;
+    }
+    *tg = target_of(objnum);
+    if (tg->kind == TARGET_ORBIT) *name = tg->orbit->name;
+    return 0;
+}
+
+// The report's heading of the object, as the dialogue prints it.
+void heading(const struct target *tg) {
+    if (tg->kind == TARGET_SUN)
+        printf("\n                   The Sun\n");
+    else if (tg->kind == TARGET_MOON)
+        printf("\n                   The Moon\n");
+    else if (tg->kind == TARGET_STAR)
+        showcname(tg->star->name);
+    else
+        printf("\n                  %s\n", tg->orbit->name);
+}
+
+// The events table in place of the tabulation; its message kept in msg.
+int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, char *msg) {
+    char *buf = nullptr;
+    size_t len = 0;
+    FILE *err = open_memstream(&buf, &len);
+    if (!err) {
+        snprintf(msg, MSGLEN, "orl430: %s", strerror(errno));
+        return 1;
+    }
+    int rc = eventsrun(o, tg, out, err);
+    fclose(err);
+    if (len > 0 && buf[len - 1] == '\n') buf[--len] = '\0';
+    if (rc != 0) snprintf(msg, MSGLEN, "%s", len > 0 ? buf : "orl430: the events table failed");
+    free(buf);
+    return rc;
+}
+
+// The run itself, with standard output already pointing where the report
+// or the library's messages belong.  0, or 1 with the reason in msg.
+int run(const struct orlopts *o, FILE *out, char *msg) {
+    char path[4096];
+    if (o->has_config) {
+        snprintf(path, sizeof path, "%s", o->config);
+        FILE *f = fopen(path, "r");
+        if (!f) {
+            snprintf(msg, MSGLEN, "orl430: --config %s: %s", o->config, strerror(errno));
+            return 1;
+        }
+        fclose(f);
+    } else {
+        findconfig(path, sizeof path);
+    }
+    if (kconfig(path, 0) == KINIT_JDFLAG) {
+        snprintf(msg, MSGLEN, "orl430: %s: line 6 is not a time scale (0, 1 or 2)", path);
+        return 1;
+    }
+    applyopts(o, 0);
+    kfindfiles();
+    deask = nullptr;  // a file that cannot be used ends the run
+    ephfile = nullptr;
+    prtflg = o->format == FMT_REPORT && !o->events;
+
+    struct target tg;
+    const char *name = "";
+    if (pickobject(o, &tg, &name, msg)) return 1;
+
+    if (o->events) return eventstable(o, &tg, out, msg);
+
+    const double jd0 = startjd(&o->start);
+    if (o->format == FMT_REPORT)
+        heading(&tg);
+    else if (writehead(out, o->format, o->cols, o->ncols) != 0)
+        return -1;
+
+    try {
+        for (int i = 0; i < o->count; i++) {
+            JD = jd0 + (double)i * o->step;
+            if (o->format == FMT_REPORT) {
+                tabulate(&tg);
+                continue;
+            }
+            update();
+            kepler(TDT, &earth, rearth, eapolar);
+            struct place pl;
+            reduce_target(&tg, &pl);
+            struct events evs;
+            findevents(&tg, &evs);
+            struct tabrow r;
+            fillrow(&r, name, &pl, &evs);
+            if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
+        }
+    } catch (const deerror &e) {
+        snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve JD %.7f", defile[0] ? defile : "(none)",
+                 e.J);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
+    clearrow(r);
+    setnum(&r->jd, JD);
+    setiso(r->time, sizeof r->time, JD);
+    setstr(r->scale, sizeof r->scale, scalename(jdflag));
+    setstr(r->object, sizeof r->object, name);
+    if (pl->astrom[2] > 0.0) {  // the Moon's report has no astrometric place
+        setnum(&r->j2000_ra, pl->astrom[0] * RTD);
+        setnum(&r->j2000_dec, pl->astrom[1] * RTD);
+    }
+    setnum(&r->app_ra, pl->apparent[0] * RTD);
+    setnum(&r->app_dec, pl->apparent[1] * RTD);
+    if (pl->lightdist > 0.0) setnum(&r->distance, pl->lightdist);
+    if (std::isfinite(pl->ecl_lon)) setnum(&r->ecl_lon, pl->ecl_lon);
+    if (std::isfinite(pl->ecl_lat)) setnum(&r->ecl_lat, pl->ecl_lat);
+    if (std::isfinite(pl->elongation)) setnum(&r->elongation, pl->elongation);
+    if (std::isfinite(pl->magnitude)) setnum(&r->magnitude, pl->magnitude);
+    if (std::isfinite(pl->illuminated)) setnum(&r->illuminated, pl->illuminated);
+
+    // The constellation of the apparent direction, of the equinox of date.
+    double u[3];
+    const double ra = pl->apparent[0], dec = pl->apparent[1];
+    u[0] = std::cos(dec) * std::cos(ra);
+    u[1] = std::cos(dec) * std::sin(ra);
+    u[2] = std::sin(dec);
+    const char *c = whatconstel(u, TDT);
+    if (c[0] != '?') {
+        char ab[8];
+        size_t n = strcspn(c, " ");
+        snprintf(ab, sizeof ab, "%.*s", (int)(n < sizeof ab ? n : sizeof ab - 1), c);
+        setstr(r->constellation, sizeof r->constellation, ab);
+    }
+
+    const struct topoplace &tp = pl->topo;
+    setnum(&r->lst, tp.last * RTD / 15.0);
+    setnum(&r->topo_ra, mod360(tp.ra * RTD));
+    setnum(&r->topo_dec, tp.decl * RTD);
+    setnum(&r->altitude, tp.refracted_elevation);
+    setnum(&r->azimuth, tp.azimuth);
+
+    if (!evs) return;
+    r->events = evstate_of(evs);
+    if (!evs->found) return;
+    setiso(r->transit, sizeof r->transit, evs->t_trnsit);
+    setiso(r->rise, sizeof r->rise, evs->t_rise);
+    setiso(r->set, sizeof r->set, evs->t_set);
+}
+
+int tabrun(const struct orlopts *o) {
+    char msg[MSGLEN] = "";
+    struct atomfile af;
+    FILE *out;
+    if (o->has_output) {
+        if (atomopen(&af, o->output) != 0) {
+            fprintf(stderr, "orl430: --output %s: %s\n", o->output, strerror(errno));
+            return 1;
+        }
+        out = af.f;
+    } else {
+        out = tmpfile();
+    }
+    FILE *diag = tmpfile();
+    if (!out || !diag) {
+        fprintf(stderr, "orl430: cannot make a temporary file: %s\n", strerror(errno));
+        if (o->has_output) atomabort(&af);
+        return 1;
+    }
+
+    // While the table is made, what the library prints goes to the report
+    // (format report) or is kept aside for a failure's explanation.
+    fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    // The events table is written by eventsrun alone, in every format.
+    dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
+    int rc = run(o, out, msg);
+    fflush(stdout);
+    if (ferror(stdout)) rc = -1;
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    clearerr(stdout);
+
+    if (rc == 0 && fflush(out) != 0) rc = -1;
+    if (rc != 0) {
+        copyfile(diag, stderr);
+        if (rc < 0)
+            fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
+        else
+            fprintf(stderr, "%s\n", msg);
+        fclose(diag);
+        if (o->has_output)
+            atomabort(&af);
+        else
+            fclose(out);
+        return 1;
+    }
+    fclose(diag);
+    if (o->has_output) {
+        if (atomcommit(&af) != 0) {
+            fprintf(stderr, "orl430: --output %s: %s\n", o->output, strerror(errno));
+            return 1;
+        }
+        return 0;
+    }
+    int bad = copyfile(out, stdout) != 0 || fflush(stdout) != 0;
+    fclose(out);
+    if (bad) {
+        fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+int orlcli(int argc, char *const argv[]) {
+    struct orlopts o;
+    char err[OPTERRLEN];
+    if (parseopts(argc, argv, &o, err) != 0) {
+        fprintf(stderr, "%s\nTry 'orl430 --help' for more information.\n", err);
+        return 2;
+    }
+    if (o.help || o.version) {
+        fputs(o.help ? usagetext() : versiontext(), stdout);
+        return fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (o.has_check) {
+        const int rc = checkeph(o.check, stdout, stderr);
+        return fflush(stdout) == 0 ? rc : 1;
+    }
+    if (o.has_ephemeris && strlen(o.ephemeris) >= sizeof defile) {
+        fprintf(stderr, "orl430: --ephemeris: the name is longer than %d characters\n",
+                (int)sizeof defile - 1);
+        return 2;
+    }
+    if (o.has_config && !o.table) {
+        FILE *f = fopen(o.config, "r");
+        if (!f) {
+            fprintf(stderr, "orl430: --config %s: %s\n", o.config, strerror(errno));
+            return 1;
+        }
+        fclose(f);
+    }
+    if (!o.table) return orlmain(&o);
+    return tabrun(&o);
+}
