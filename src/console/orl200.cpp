@@ -122,7 +122,7 @@ static void caldate(double J, char *buf, size_t n) {
 }
 
 // The messages of a DE file failure that ends the program.
-static void defailed(const deerror &e) {
+void defailed(const deerror &e) {
     if (e.kind == DE_CORRUPT) {
         printf("Error, %s\n", e.line);
         return;

@@ -1,6 +1,7 @@
 // The tabulation driver: the dialogue on the console.
 #ifndef ORL_CONSOLE_ORL200_H
 #define ORL_CONSOLE_ORL200_H
+#include "ephemeris/kepjpl.h"
 #include "reduction/evaluate.h"
 #include "topocentric/trnsit.h"
 
@@ -16,6 +17,10 @@ struct orbit *planet_of(int num);
 // The object of the dialogue's object number num, whose record elobject
 // points to (the Sun and the Moon need none).
 struct target target_of(int num);
+// Prints what the DE file could not serve, as the dialogue reports it:
+// "Error, DE file boundary violation" and the body's span, a missing
+// body, a failed read or a corrupt record.
+void defailed(const struct deerror &e);
 // One tabulation date at JD: the date lines, the answer file's record, the
 // Earth, the object's report and its events, printed while prtflg is set.
 void tabulate(const struct target *tg);

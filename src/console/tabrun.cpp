@@ -193,6 +193,11 @@ int run(const struct orlopts *o, FILE *out, char *msg) {
             if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
         }
     } catch (const deerror &e) {
+        if (!despk) {  // the file itself could not be used; said above
+            snprintf(msg, MSGLEN, "orl430: cannot use the ephemeris %s", defile[0] ? defile : "(none)");
+            return 1;
+        }
+        defailed(e);  // the details, shown before the closing line
         snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve JD %.7f", defile[0] ? defile : "(none)",
                  e.J);
         return 1;

@@ -345,8 +345,13 @@ TEST(TableRun, ErrorsAndStatuses) {
         // The run fails at the tenth date: no partial table.
         {{"--object", "sun", "--start", "2060-01-22", "--count", "10", "--format", "csv"}, 1,
          "cannot serve"},
+        {{"--object", "moon", "--start", "2026-01-01", "--ephemeris", "missing.bsp", "--format", "csv"}, 1,
+         "Can't find DE file <missing.bsp>\norl430: cannot use the ephemeris missing.bsp\n"},
         {{"--object", "moon", "--start", "2026-01-01", "--ephemeris", "missing.bsp"}, 1,
-         "cannot serve"},
+         "orl430: cannot use the ephemeris missing.bsp\n"},
+        // The reason and the body's span before the closing line.
+        {{"--object", "moon", "--start", "2100-01-01", "--format", "json"}, 1,
+         "Error, DE file boundary violation\nDE file <de430.bsp> holds the Sun from 1959"},
         {{"--star", "999", "--start", "2026-01-01"}, 1, "--star 999"},
         {{"--orbit", "1", "--catalogue", "nothere.cat", "--start", "2026-01-01"}, 1, "nothere.cat"},
         {{"--object", "moon", "--start", "2026-01-01", "--config", "nothere.ini"}, 1, "nothere.ini"},
