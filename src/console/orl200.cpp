@@ -100,12 +100,12 @@ static int dialogue(void) {
         printf("Enter starting date of tabulation\n");
         JD = zgetdate();
         if (input_ended()) return quit();
-        JD += gethms();
+        JD += gethms(JD);
         if (input_ended()) return quit();
         update();
         printf("Julian day %.7f\n", JD);
 
-        getnum("Enter interval between tabulations in days", &djd, dblfmt);
+        getinterval("Enter interval between tabulations in days", &djd);
         if (input_ended()) return quit();
         getnum("Number of tabulations to display", &ntab, intfmt);
         if (input_ended()) return quit();
