@@ -68,11 +68,48 @@ static bool scanword(const char *s, char *out, size_t n) {
     return true;
 }
 
-// Line of the configuration read as a double; sets bit `bit` of *mask
-// when the line is missing or does not read as a number.
-static void getdbl(FILE *f, double *v, int bit, int *mask) {
-    char s[80];
-    if (!readline(f, s, sizeof s) || !scandbl(s, v)) *mask |= 1 << bit;
+// What a numeric setting may be, inclusive, by the bit of its line.
+struct cfgrange {
+    const char *what;
+    double lo, hi;
+};
+static const struct cfgrange cfglim[7] = {
+    {"longitude", -360.0, 360.0},
+    {"latitude", -90.0, 90.0},
+    // Metres: below the shore of the Dead Sea to well above the highest
+    // observatory.
+    {"height", -500.0, 10000.0},
+    // Celsius and millibars: what the atmosphere has shown, with room.
+    {"temperature", -100.0, 70.0},
+    {"pressure", 0.0, 1100.0},
+    {"time-scale flag", 0.0, 0.0},  // line 6: an int, checked by its value
+    // Seconds: beyond any value that the computed Delta T takes within
+    // the calendar's range.
+    {"Delta T", -1e7, 1e7},
+};
+
+// Line of the configuration file path read as a double; sets bit `bit` of
+// *mask when the line is missing, does not read as a number or lies outside
+// its range (then said in a line, on standard output when verbose, else on
+// standard error).  *v keeps its value unless the line is good.
+static void getdbl(FILE *f, const char *path, double *v, int bit, int *mask,
+                   int verbose) {
+    char s[80], word[80];
+    double x;
+    if (!readline(f, s, sizeof s) || !scandbl(s, &x)) {
+        *mask |= 1 << bit;
+        return;
+    }
+    const struct cfgrange &r = cfglim[bit];
+    if (!(x >= r.lo && x <= r.hi)) {
+        *mask |= 1 << bit;
+        scanword(s, word, sizeof word);
+        fprintf(verbose ? stdout : stderr,
+                "Line %d of %s: %s (%s) is out of range, the built-in value is "
+                "used.\n", bit + 1, path, r.what, word);
+        return;
+    }
+    *v = x;
 }
 
 void setsite(double lon, double lat, double h) {
@@ -102,9 +139,9 @@ int kconfig(const char *path, int verbose) {
         char s[128];
         double lon = tlong, lat = glat, h = height;
 
-        getdbl(f, &lon, 0, &mask);
-        getdbl(f, &lat, 1, &mask);
-        getdbl(f, &h, 2, &mask);
+        getdbl(f, path, &lon, 0, &mask, verbose);
+        getdbl(f, path, &lat, 1, &mask, verbose);
+        getdbl(f, path, &h, 2, &mask, verbose);
         setsite(lon, lat, h);
         if (verbose) {
             printf("Terrestrial east longitude %.4f deg\n", tlong);
@@ -112,9 +149,9 @@ int kconfig(const char *path, int verbose) {
             printf("Earth radius %.5f\n", trho);
         }
 
-        getdbl(f, &attemp, 3, &mask);
+        getdbl(f, path, &attemp, 3, &mask, verbose);
         if (verbose) printf("temperature %.1f C\n", attemp);
-        getdbl(f, &atpress, 4, &mask);
+        getdbl(f, path, &atpress, 4, &mask, verbose);
         if (verbose) printf("pressure %.0f mb\n", atpress);
 
         if (!readline(f, s, 80) || !scanint(s, &jdflag)) mask |= 1 << 5;
@@ -133,7 +170,7 @@ int kconfig(const char *path, int verbose) {
             return KINIT_JDFLAG;
         }
 
-        getdbl(f, &dtgiven, 6, &mask);
+        getdbl(f, path, &dtgiven, 6, &mask, verbose);
         if (verbose && dtgiven != 0.0) printf("Using deltaT = %.2fs.\n", dtgiven);
 
         if (!readline(f, s, sizeof s) || !scanword(s, defile, sizeof defile))
