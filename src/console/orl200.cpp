@@ -44,35 +44,61 @@ static struct target target_of(int num) {
     return tg;
 }
 
+// Non-zero when the events found are dates (or -1, none) that can be shown.
+static int eventsok(const struct events *e) {
+    return !e->found || (std::isfinite(e->t_trnsit) && std::isfinite(e->t_rise) &&
+                         std::isfinite(e->t_set) && std::isfinite(e->elevation_trnsit));
+}
+
 // The events of the date being tabulated: the search and its report, then
-// the date restored.
-static void events_of(const struct target *tg) {
+// the date restored.  False, with nothing shown, when they could not be
+// computed.
+static bool events_of(const struct target *tg) {
     const double J0 = JD, TDT0 = TDT, UT0 = UT;
     const int prtsave = prtflg;
     struct evaluator ev = {evalat, const_cast<struct target *>(tg), horizon_of(tg)};
     struct events evs;
     iter_trnsit(&ev, UT0, &evs);
-    showevents(&evs, J0);
+    const bool ok = eventsok(&evs);
+    if (ok) showevents(&evs, J0);
     JD = J0;
     TDT = TDT0;
     UT = UT0;
     prtflg = 0;
     update();
     prtflg = prtsave;
+    return ok;
 }
 
 // One tabulation date: date lines, the answer file's record, the Earth, the
-// object's report and its events.
-static void tabulate(const struct target *tg) {
+// object's report and its events.  A place or events that could not be
+// computed (a degenerate record of the file) are said in one line instead
+// of being reported; the answer file then gets no record of the date and
+// the result is false.
+static bool tabulate(const struct target *tg) {
     printf("\nJD %.2f,  ", JD);
     update();
     ansdate(JD);
     kepler(TDT, &earth, rearth, eapolar);
     struct place pl;
+    // A silent evaluation first, so that nothing of a place that is not a
+    // place is printed; it leaves the date and the Earth set again.
+    evalat(const_cast<struct target *>(tg), JD, &pl);
+    if (!placeok(&pl)) {
+        printf("Error, the object's place could not be computed for this date.\n");
+        ansdrop();
+        return false;
+    }
+    kepler(TDT, &earth, rearth, eapolar);
     reduce_target(tg, &pl);
-    events_of(tg);
+    if (!events_of(tg)) {
+        printf("Error, rise, transit and set could not be computed for this date.\n");
+        ansdrop();
+        return false;
+    }
     printf("\n");
     ansend();
+    return true;
 }
 
 // The dialogue; a date outside the DE file ends it.
@@ -175,7 +201,7 @@ static int dialogue(void) {
                 jdstart = JD;
                 itab = 0;
                 JD = jdstart;
-                tabulate(&tg);
+                if (!tabulate(&tg)) break;
                 elobject = &fstar;
                 int rd = getstar(&fstar);
                 if (input_ended()) return quit();
@@ -191,7 +217,7 @@ static int dialogue(void) {
         jdstart = JD;
         for (itab = 0; itab < ntab; itab++) {
             JD = jdstart + (double)itab * djd;
-            tabulate(&tg);
+            if (!tabulate(&tg)) break;
         }
     }
 }

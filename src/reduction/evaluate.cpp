@@ -1,6 +1,8 @@
 // One evaluation of the object being tabulated.
 #include "reduction/evaluate.h"
 
+#include <cmath>
+
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "reduction/moonjpl.h"
@@ -22,6 +24,19 @@ int reduce_target(const struct target *tg, struct place *pl) {
     default:
         return doplanet(tg->orbit, pl);
     }
+}
+
+int placeok(const struct place *pl) {
+    const struct topoplace &tp = pl->topo;
+    const double v[] = {pl->astrom[0], pl->astrom[1], pl->astrom[2],
+                        pl->appj2000[0], pl->appj2000[1], pl->appj2000[2],
+                        pl->apparent[0], pl->apparent[1], pl->apparent[2],
+                        pl->lightdist, pl->dradt, pl->ddecdt, pl->geodist,
+                        tp.ut, tp.last, tp.lha, tp.dec, tp.azimuth, tp.elevation,
+                        tp.refracted_elevation, tp.ra, tp.decl};
+    for (double x : v)
+        if (!std::isfinite(x)) return 0;
+    return pl->apparent[2] > 0.0;
 }
 
 int horizon_of(const struct target *tg) {
