@@ -102,11 +102,25 @@ int getnum(const char *msg, void *num, const char *format) {
     return 0;
 }
 
-double gethms(void) {
+static double dayfraction(void) {
+    return (hours * 3600.0 + minutes * 60.0 + seconds) / 86400.0;
+}
+
+double gethms(double J) {
+    const int h0 = hours, m0 = minutes;
+    const double s0 = seconds;
     if (getnum("Time: Hours", &hours, intfmt) < 0) return 0.0;
     if (getnum("Minutes", &minutes, intfmt) < 0) return 0.0;
     if (getnum("Seconds", &seconds, dblfmt) < 0) return 0.0;
-    return (hours * 3600.0 + minutes * 60.0 + seconds) / 86400.0;
+    // A time that carries the date beyond the calendar is refused as a
+    // year out of range is; the earlier answers stand.
+    if (!incalendar(J + dayfraction())) {
+        printf("Year out of range.\n");
+        hours = h0;
+        minutes = m0;
+        seconds = s0;
+    }
+    return dayfraction();
 }
 
 double zgetdate(void) {
@@ -119,9 +133,31 @@ double zgetdate(void) {
         printf("There is no year 0.\n");
         return 0.0;
     }
+    const int month0 = month;
+    const double day0 = day;
     if (getnum("Month (1-12)", &month, intfmt) < 0) return 0.0;
     if (getnum("Day.fraction", &day, dblfmt) < 0) return 0.0;
-    return caltoj(cyear, month, day);
+    // A month or day that carries the date beyond the calendar (or a day
+    // too large to give a finite date) is refused like the year; the
+    // earlier answers stand.
+    const double J = caltoj(cyear, month, day);
+    if (!incalendar(J)) {
+        printf("Year out of range.\n");
+        month = month0;
+        day = day0;
+        return 0.0;
+    }
+    return J;
+}
+
+int getinterval(const char *msg, double *djd) {
+    const double d0 = *djd;
+    int rc = getnum(msg, djd, dblfmt);
+    if (!(std::fabs(*djd) < JD_CALEND - JD_CALFIRST)) {
+        printf("Interval out of range.\n");
+        *djd = d0;
+    }
+    return rc;
 }
 
 

@@ -25,12 +25,21 @@ int getnum(const char *msg, void *num, const char *format);
 int input_ended(void);
 // Closes the answer file and ends the program with status 0.
 [[noreturn]] void endofinput(void);
-// Asks for hours, minutes and seconds; returns the fraction of a day (0 at
-// end of input).
-double gethms(void);
+// Asks for hours, minutes and seconds of the date J (Julian date); returns
+// the fraction of a day (0 at end of input).  A time that would take J
+// outside the calendar's range is refused ("Year out of range."): the
+// three answers keep their earlier values, whose fraction is returned.
+double gethms(double J = 0.0);
 // Asks for year (the default is cyear), month and day; returns the Julian
-// date, 0 when the year is out of range or 0, or at end of input.
+// date, 0 when the year is out of range or 0, or at end of input.  A month
+// or day that would put the date outside the calendar's range is refused
+// as an out-of-range year is ("Year out of range.", 0), and the month and
+// day keep their earlier values.
 double zgetdate(void);
+// getnum for an interval in days (*djd); an answer whose size reaches the
+// calendar's span is refused ("Interval out of range.") and *djd stays.
+// Returns as getnum.
+int getinterval(const char *msg, double *djd);
 // Asks for the name of the DE file (one whole line, at most size - 1
 // characters) into name.  End of input, or a longer name, ends the program.
 int askdefile(char *name, int size);

@@ -16,6 +16,7 @@
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "ephemeris/lunpck.h"
+#include "time/calendar.h"
 
 static double height = 0.0;  // metres above the ellipsoid
 
@@ -69,11 +70,48 @@ static bool scanword(const char *s, char *out, size_t n) {
     return true;
 }
 
-// Line of the configuration read as a double; sets bit `bit` of *mask
-// when the line is missing or does not read as a number.
-static void getdbl(FILE *f, double *v, int bit, int *mask) {
-    char s[80];
-    if (!readline(f, s, sizeof s) || !scandbl(s, v)) *mask |= 1 << bit;
+// What a numeric setting may be, inclusive, by the bit of its line.
+struct cfgrange {
+    const char *what;
+    double lo, hi;
+};
+static const struct cfgrange cfglim[7] = {
+    {"longitude", -360.0, 360.0},
+    {"latitude", -90.0, 90.0},
+    // Metres: below the shore of the Dead Sea to well above the highest
+    // observatory.
+    {"height", -500.0, 10000.0},
+    // Celsius and millibars: what the atmosphere has shown, with room.
+    {"temperature", -100.0, 70.0},
+    {"pressure", 0.0, 1100.0},
+    {"time-scale flag", 0.0, 0.0},  // line 6: an int, checked by its value
+    // Seconds: beyond any value that the computed Delta T takes within
+    // the calendar's range.
+    {"Delta T", -1e7, 1e7},
+};
+
+// Line of the configuration file path read as a double; sets bit `bit` of
+// *mask when the line is missing, does not read as a number or lies outside
+// its range (then said in a line, on standard output when verbose, else on
+// standard error).  *v keeps its value unless the line is good.
+static void getdbl(FILE *f, const char *path, double *v, int bit, int *mask,
+                   int verbose) {
+    char s[80], word[80];
+    double x;
+    if (!readline(f, s, sizeof s) || !scandbl(s, &x)) {
+        *mask |= 1 << bit;
+        return;
+    }
+    const struct cfgrange &r = cfglim[bit];
+    if (!(x >= r.lo && x <= r.hi)) {
+        *mask |= 1 << bit;
+        scanword(s, word, sizeof word);
+        fprintf(verbose ? stdout : stderr,
+                "Line %d of %s: %s (%s) is out of range, the built-in value is "
+                "used.\n", bit + 1, path, r.what, word);
+        return;
+    }
+    *v = x;
 }
 
 void setsite(double lon, double lat, double h) {
@@ -103,9 +141,9 @@ int kconfig(const char *path, int verbose) {
         char s[128];
         double lon = tlong, lat = glat, h = height;
 
-        getdbl(f, &lon, 0, &mask);
-        getdbl(f, &lat, 1, &mask);
-        getdbl(f, &h, 2, &mask);
+        getdbl(f, path, &lon, 0, &mask, verbose);
+        getdbl(f, path, &lat, 1, &mask, verbose);
+        getdbl(f, path, &h, 2, &mask, verbose);
         setsite(lon, lat, h);
         if (verbose) {
             printf("Terrestrial east longitude %.4f deg\n", tlong);
@@ -113,9 +151,9 @@ int kconfig(const char *path, int verbose) {
             printf("Earth radius %.5f\n", trho);
         }
 
-        getdbl(f, &attemp, 3, &mask);
+        getdbl(f, path, &attemp, 3, &mask, verbose);
         if (verbose) printf("temperature %.1f C\n", attemp);
-        getdbl(f, &atpress, 4, &mask);
+        getdbl(f, path, &atpress, 4, &mask, verbose);
         if (verbose) printf("pressure %.0f mb\n", atpress);
 
         if (!readline(f, s, 80) || !scanint(s, &jdflag)) mask |= 1 << 5;
@@ -134,7 +172,7 @@ int kconfig(const char *path, int verbose) {
             return KINIT_JDFLAG;
         }
 
-        getdbl(f, &dtgiven, 6, &mask);
+        getdbl(f, path, &dtgiven, 6, &mask, verbose);
         if (verbose && dtgiven != 0.0) printf("Using deltaT = %.2fs.\n", dtgiven);
 
         if (!readline(f, s, sizeof s) || !scanword(s, defile, sizeof defile))
@@ -318,15 +356,83 @@ static int catblank(char c)
            c == '\f';
 }
 
+// The values a catalogue field may take, inclusive.
+struct catrange {
+    double lo, hi;
+};
+
+// Years and Julian dates within the calendar's range.
+static const double YEAR_FIRST = -4712.0, YEAR_LAST = 53994.0;
+// Angles of the orbital elements, degrees.
+static const double ANGLE = 360.0;
+// Magnitudes, far beyond the Sun's and the faintest ever observed.
+static const double MAG_BRIGHT = -100.0, MAG_FAINT = 100.0;
+
+// Star fields: epoch (year); right ascension h m s; declination d m s
+// (the sign may sit on any part); proper motions (s of time and arcseconds
+// per century, a hundred times the fastest star's); radial velocity below
+// the speed of light (km/s); parallax (") or distance (pc), up to the
+// observable universe; magnitude.
+static const struct catrange starrange[12] = {
+    {YEAR_FIRST, YEAR_LAST}, {0.0, 24.0}, {0.0, 60.0}, {0.0, 60.0},
+    {-90.0, 90.0}, {-60.0, 60.0}, {-60.0, 60.0},
+    {-1e4, 1e4}, {-1e5, 1e5}, {-299792.0, 299792.0},
+    {-1e10, 1e10}, {MAG_BRIGHT, MAG_FAINT},
+};
+// Orbit fields, first line: epoch (Julian date), i, W, w (degrees), mean
+// or perihelion distance (AU: from well inside the Sun to the Oort cloud,
+// where the light time is still a small part of the ephemeris' span), daily
+// motion (degrees per day).
+static const struct catrange orbitrange1[6] = {
+    {JD_CALFIRST, JD_CALEND}, {0.0, 180.0}, {-ANGLE, ANGLE}, {-ANGLE, ANGLE},
+    {-1e300, 1e5}, {-ANGLE, ANGLE},
+};
+// Second line: eccentricity (hyperbolic ones of interstellar bodies
+// included), mean anomaly (degrees), equinox (Julian date), magnitude,
+// semidiameter at 1 AU (arcseconds, up to four times the Sun's).
+static const struct catrange orbitrange2[5] = {
+    {0.0, 100.0}, {-ANGLE, ANGLE}, {JD_CALFIRST, JD_CALEND},
+    {MAG_BRIGHT, MAG_FAINT}, {0.0, 3600.0},
+};
+// The smallest positive distance an orbit may have, AU.
+static const double ORBIT_AMIN = 1e-6;
+
+// A decimal number: sign, digits with an optional point, an optional
+// exponent.  No hexadecimal, no inf or nan.
+static int catdecimal(const char *s)
+{
+    int digits = 0;
+    if (*s == '+' || *s == '-')
+        s++;
+    for (; *s >= '0' && *s <= '9'; s++)
+        digits++;
+    if (*s == '.')
+        for (s++; *s >= '0' && *s <= '9'; s++)
+            digits++;
+    if (digits == 0)
+        return 0;
+    if (*s == 'e' || *s == 'E') {
+        s++;
+        if (*s == '+' || *s == '-')
+            s++;
+        if (!(*s >= '0' && *s <= '9'))
+            return 0;
+        while (*s >= '0' && *s <= '9')
+            s++;
+    }
+    return *s == '\0';
+}
+
 // Splits line lineno of the catalogue file into nnum numbers x[] and, when
 // name is given, a following word cut to namesize - 1 characters.  minus[k]
 // tells whether the text of number k begins with a minus sign.  A line
-// with too few fields, a field that is not a number, or a number that may
-// have lost digits where an overlong line was cut, is rejected with a
-// message: the return is then 0 and nothing of the line is used.
+// with too few fields, a field that is not a decimal number or lies outside
+// its range lim[k], or a number that may have lost digits where an overlong
+// line was cut, is rejected with a message: the return is then 0 and
+// nothing of the line is used.
 static int catfields(const char *line, int cut, int lineno, const char *file,
-                     int nnum, double x[], int minus[], char *name,
-                     int namesize, FILE *msg)
+                     int nnum, const struct catrange lim[], double x[],
+                     int minus[], char *name, int namesize, FILE *msg)
 {
     char tmp[CATLINE + 2];
     char *w[16];
@@ -357,11 +463,15 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
         return 0;
     }
     for (int k = 0; k < nnum; k++) {
-        char *end;
-        x[k] = strtod(w[k], &end);
-        if (end == w[k] || *end != '\0' || !std::isfinite(x[k])) {
+        if (!catdecimal(w[k])) {
             fprintf(msg, "Line %d of %s: field %d (%s) is not a number.\n", lineno,
                    file, k + 1, w[k]);
+            return 0;
+        }
+        x[k] = strtod(w[k], nullptr);
+        if (!(x[k] >= lim[k].lo && x[k] <= lim[k].hi)) {
+            fprintf(msg, "Line %d of %s: field %d (%s) is out of range.\n",
+                    lineno, file, k + 1, w[k]);
             return 0;
         }
         if (minus)
@@ -386,8 +496,8 @@ static int parsestar(const char *s1, int cut, int lineno, const char *file,
     int minus[12];
     char name[sizeof el->name] = "";
 
-    if (!catfields(s1, cut, lineno, file, 12, x, minus, name, sizeof name,
-                   msg))
+    if (!catfields(s1, cut, lineno, file, 12, starrange, x, minus, name,
+                   sizeof name, msg))
         return -1;
 
     double y = x[0];
@@ -458,15 +568,21 @@ static int parseorbit(const char *s1, const char *s2, int entry,
     double x[6], y[5];
     char name[sizeof el->name] = "";
 
-    if (!catfields(s1, catcut[0], 2 * entry - 1, file, 6, x, nullptr,
-                   nullptr, 0, msg) ||
-        !catfields(s2, catcut[1], 2 * entry, file, 5, y, nullptr, name,
-                   sizeof name, msg))
+    if (!catfields(s1, catcut[0], 2 * entry - 1, file, 6, orbitrange1, x,
+                   nullptr, nullptr, 0, msg) ||
+        !catfields(s2, catcut[1], 2 * entry, file, 5, orbitrange2, y, nullptr,
+                   name, sizeof name, msg))
         return -1;
     // A distance that is not positive describes no orbit: the solver
-    // would give NaN positions.
+    // would give NaN positions.  One too small to carry (its daily motion
+    // would overflow) is out of range.
     if (!(x[4] > 0.0)) {
         fprintf(msg, "Line %d of %s: distance %g AU is not positive.\n",
+                2 * entry - 1, file, x[4]);
+        return -1;
+    }
+    if (x[4] < ORBIT_AMIN) {
+        fprintf(msg, "Line %d of %s: field 5 (%g) is out of range.\n",
                 2 * entry - 1, file, x[4]);
         return -1;
     }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "console/dms.h"
 #include "console/kfiles.h"
@@ -52,11 +53,18 @@ struct target target_of(int num) {
     return tg;
 }
 
+// Non-zero when the events found are dates (or -1, none) that can be shown.
+static int eventsok(const struct events *e) {
+    return !e->found || (std::isfinite(e->t_trnsit) && std::isfinite(e->t_rise) &&
+                         std::isfinite(e->t_set) && std::isfinite(e->elevation_trnsit));
+}
+
 // Searches the events of the date being tabulated, shows them when show
-// is set (the date still that of the last evaluation, as the report's
-// lines expect), then restores the date silently.  pl, when not null, is
-// the report's place of that date, served to the search at that instant.
-static void search_events(const struct target *tg, const struct place *pl, struct events *evs,
+// is set and they are dates (the date still that of the last evaluation,
+// as the report's lines expect), then restores the date silently.  pl,
+// when not null, is the report's place of that date, served to the search
+// at that instant.  False when the events are not numbers.
+static bool search_events(const struct target *tg, const struct place *pl, struct events *evs,
                           bool show) {
     const double J0 = JD, TDT0 = TDT, UT0 = UT;
     const int prtsave = prtflg;
@@ -64,38 +72,87 @@ static void search_events(const struct target *tg, const struct place *pl, struc
     struct evaluator ev = {evalat, const_cast<struct target *>(tg), horizon_of(tg)};
     if (pl) ev = {evalat_kept, &kept, horizon_of(tg)};
     iter_trnsit(&ev, UT0, evs);
-    if (show) showevents(evs, J0);
+    const bool ok = eventsok(evs);
+    if (show && ok) showevents(evs, J0);
     JD = J0;
     TDT = TDT0;
     UT = UT0;
     prtflg = 0;
     update();
     prtflg = prtsave;
+    return ok;
 }
 
-void findevents(const struct target *tg, struct events *evs) {
-    search_events(tg, nullptr, evs, false);
+bool findevents(const struct target *tg, struct events *evs) {
+    return search_events(tg, nullptr, evs, false);
 }
 
-// The events of the date being tabulated, after the report's place *pl,
-// and their report.
-static void events_of(const struct target *tg, const struct place *pl) {
-    struct events evs;
-    search_events(tg, pl, &evs, true);
-}
+namespace {
 
-void tabulate(const struct target *tg) {
+// Holds what the program prints in memory until release(): the report of
+// a date is shown only once its place is known to be made of numbers.  An
+// exception (a failure of the DE file) shows what was held, as it stood.
+class held {
+  public:
+    held() {
+        fflush(stdout);
+        mem_ = open_memstream(&buf_, &len_);
+        if (mem_) {
+            real_ = stdout;
+            stdout = mem_;
+        }
+    }
+    held(const held &) = delete;
+    held &operator=(const held &) = delete;
+    // Restores standard output and shows what was held when show is set.
+    void release(bool show) {
+        if (!mem_) return;
+        stdout = real_;
+        fclose(mem_);
+        mem_ = nullptr;
+        if (show && len_) fwrite(buf_, 1, len_, stdout);
+        free(buf_);
+        buf_ = nullptr;
+    }
+    ~held() { release(true); }
+
+  private:
+    FILE *mem_ = nullptr;
+    FILE *real_ = nullptr;
+    char *buf_ = nullptr;
+    size_t len_ = 0;
+};
+
+}  // namespace
+
+bool tabulate(const struct target *tg) {
     printf("\nJD %.2f,  ", JD);
     update();
     // A body the file lacks ends the pass here, before the record begins.
     deready(tg->kind == TARGET_ORBIT ? tg->orbit : nullptr);
     ansdate(JD);
-    kepler(TDT, &earth, rearth, eapolar);
     struct place pl;
-    reduce_target(tg, &pl);
-    events_of(tg, &pl);
+    {
+        held report;
+        kepler(TDT, &earth, rearth, eapolar);
+        reduce_target(tg, &pl);
+        if (!placeok(&pl)) {
+            // A degenerate record or element set: nothing of it is shown.
+            report.release(false);
+            printf("Error, the object's place could not be computed for this date.\n");
+            ansdrop();
+            return false;
+        }
+    }
+    struct events evs;
+    if (!search_events(tg, &pl, &evs, true)) {
+        printf("Error, rise, transit and set could not be computed for this date.\n");
+        ansdrop();
+        return false;
+    }
     printf("\n");
     ansend();
+    return true;
 }
 
 // The dialogue; a date outside the DE file ends it.
@@ -162,12 +219,12 @@ static int dialogue(void) {
         printf("Enter starting date of tabulation\n");
         JD = zgetdate();
         if (input_ended()) return quit();
-        JD += gethms();
+        JD += gethms(JD);
         if (input_ended()) return quit();
         update();
         printf("Julian day %.7f\n", JD);
 
-        getnum("Enter interval between tabulations in days", &djd, dblfmt);
+        getinterval("Enter interval between tabulations in days", &djd);
         if (input_ended()) return quit();
         getnum("Number of tabulations to display", &ntab, intfmt);
         if (input_ended()) return quit();
@@ -243,7 +300,7 @@ static bool passes(const struct target *tg) {
             jdstart = JD;
             itab = 0;
             JD = jdstart;
-            tabulate(tg);
+            if (!tabulate(tg)) break;
             elobject = &fstar;
             int rd = getstar(&fstar);
             if (input_ended()) return true;
@@ -259,7 +316,7 @@ static bool passes(const struct target *tg) {
     jdstart = JD;
     for (itab = 0; itab < ntab; itab++) {
         JD = jdstart + (double)itab * djd;
-        tabulate(tg);
+        if (!tabulate(tg)) break;
     }
     return false;
 }

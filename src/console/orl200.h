@@ -23,10 +23,12 @@ struct target target_of(int num);
 void defailed(const struct deerror &e);
 // One tabulation date at JD: the date lines, the answer file's record, the
 // Earth, the object's report and its events, printed while prtflg is set.
-void tabulate(const struct target *tg);
+// A place or events that are not numbers (a degenerate record) are said in
+// one line instead, with no answer-file record: the result is then false.
+bool tabulate(const struct target *tg);
 // Searches the transit, rising and setting near the date being tabulated
 // (UT as update() left it) into *evs, silently; JD, TDT and UT are
-// restored afterwards.
-void findevents(const struct target *tg, struct events *evs);
+// restored afterwards.  False when the events found are not numbers.
+bool findevents(const struct target *tg, struct events *evs);
 
 #endif

@@ -179,7 +179,11 @@ int run(const struct orlopts *o, FILE *out, char *msg) {
         for (int i = 0; i < o->count; i++) {
             JD = jd0 + (double)i * o->step;
             if (o->format == FMT_REPORT) {
-                tabulate(&tg);
+                if (!tabulate(&tg)) {
+                    snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
+                             name, JD);
+                    return 1;
+                }
                 continue;
             }
             update();
@@ -187,7 +191,11 @@ int run(const struct orlopts *o, FILE *out, char *msg) {
             struct place pl;
             reduce_target(&tg, &pl);
             struct events evs;
-            findevents(&tg, &evs);
+            if (!placeok(&pl) || !findevents(&tg, &evs)) {
+                snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
+                         name, JD);
+                return 1;
+            }
             struct tabrow r;
             fillrow(&r, name, &pl, &evs);
             if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;

@@ -1,16 +1,22 @@
 // The answer-file writer: one record per tabulation date in eph.ans, the
-// Julian date "%.7f" then fields " %.10e", ended by a newline.  Each call
-// writes only when the answer file is open.
+// Julian date "%.7f" then fields " %.10e", ended by a newline.  A record
+// is built in memory and written whole when it is ended, so that a
+// tabulation broken off half-way leaves no partial line.  Records are
+// written only when the answer file is open.
 #ifndef ORL_CORE_ANSWER_H
 #define ORL_CORE_ANSWER_H
 
-// Begins the record of the date J.
+// Begins the record of the date J; an unfinished record is dropped.
 void ansdate(double J);
-// Appends one field (an angle in radians or a distance in AU).
+// Appends one field (an angle in radians or a distance in AU) to the
+// record being built.
 void ansfield(double x);
-// Ends the record.
+// Ends the record: writes it with its newline and flushes the file.
 void ansend(void);
-// Flushes and closes the answer file; ephfile is left null.
+// Drops the record being built, unwritten.
+void ansdrop(void);
+// Drops an unfinished record, then flushes and closes the answer file;
+// ephfile is left null.
 void ansclose(void);
 
 #endif

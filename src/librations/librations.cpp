@@ -20,6 +20,13 @@ int librations(double J)
         printf("Error, jpl() returned %d\n", rc);
         return rc;
     }
+    // A degenerate record of the file can give angles that are not numbers.
+    for (int i = 0; i < 3; i++) {
+        if (!std::isfinite(robject[i]) || !std::isfinite(dp[i])) {
+            printf("Error, the lunar libration angles could not be computed for this date.\n");
+            return -1;
+        }
+    }
 
     printf("Equatorial J2000 lunar libration angles:\n");
     printf("phidot   %24.16e\n", dp[0]);

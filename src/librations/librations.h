@@ -4,7 +4,8 @@
 
 // Prints the Moon's orientation angles at the Julian date J (TDB): relative
 // to the J2000 equator with their rates, relative to the J2000 ecliptic,
-// and psi against a linear formula.
+// and psi against a linear formula.  Returns 0; negative, after one error
+// line and nothing else, when the angles cannot be had or are not numbers.
 int librations(double J);
 
 #endif

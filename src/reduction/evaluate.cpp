@@ -27,6 +27,19 @@ int reduce_target(const struct target *tg, struct place *pl) {
     }
 }
 
+int placeok(const struct place *pl) {
+    const struct topoplace &tp = pl->topo;
+    const double v[] = {pl->astrom[0], pl->astrom[1], pl->astrom[2],
+                        pl->appj2000[0], pl->appj2000[1], pl->appj2000[2],
+                        pl->apparent[0], pl->apparent[1], pl->apparent[2],
+                        pl->lightdist, pl->dradt, pl->ddecdt, pl->geodist,
+                        tp.ut, tp.last, tp.lha, tp.dec, tp.azimuth, tp.elevation,
+                        tp.refracted_elevation, tp.ra, tp.decl};
+    for (double x : v)
+        if (!std::isfinite(x)) return 0;
+    return pl->apparent[2] > 0.0;
+}
+
 int horizon_of(const struct target *tg) {
     if (tg->kind == TARGET_SUN) return HORIZON_SUN;
     if (tg->kind == TARGET_MOON) return HORIZON_MOON;

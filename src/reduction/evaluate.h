@@ -17,6 +17,10 @@ struct target {
 // Reduces the target at TDT and UT (the Earth's vectors set for TDT) into
 // *pl, printing the report while prtflg is set.
 int reduce_target(const struct target *tg, struct place *pl);
+// Non-zero when every value of *pl is finite and the object lies at a
+// positive distance from the observer; a degenerate ephemeris record can
+// give neither, and such a place must not be reported.
+int placeok(const struct place *pl);
 // The horizon the target rises and sets at (HORIZON_* of trnsit.h).
 int horizon_of(const struct target *tg);
 // The event search's evaluation (an evalfunc; ctx is the target): sets JD

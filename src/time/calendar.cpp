@@ -25,6 +25,8 @@ static long floordiv(long a, long b) {
     return q;
 }
 
+int incalendar(double J) { return J >= JD_CALFIRST && J < JD_CALEND; }
+
 double caltoj(long year, int month, double day) {
     // Months outside 1-12 are carried into the year first (month 13 is
     // January of the next year, month 0 December of the last), counting in

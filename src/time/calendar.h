@@ -4,6 +4,14 @@
 #define ORL_TIME_CALENDAR_H
 
 extern const char *const months[12];
+
+// The calendar's range as Julian dates: from 4713 B.C. January 1.0 up to
+// (not including) A.D. 53995 January 1.0, the years that the date prompt
+// takes.
+constexpr double JD_CALFIRST = -0.5;
+constexpr double JD_CALEND = 21442328.5;
+// Non-zero when J is a finite Julian date within the calendar's range.
+int incalendar(double J);
 extern const char *const days[7];
 
 // Julian date of a calendar date (years B.C. negative, no year 0; the

@@ -3,6 +3,7 @@
 // catalogues.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -423,5 +424,110 @@ TEST(CatalogueInput, EndOfInputAtCataloguePromptsEndsTheProgram) {
         std::string after = r.out.substr(at + strlen(last[k]));
         EXPECT_EQ(after.find("? "), std::string::npos) << r.out;
         EXPECT_EQ(after.find("Operator error."), std::string::npos) << r.out;
+    }
+}
+
+namespace {
+
+// The reader's messages for entry `entry` of the catalogue text, read
+// without the dialogue; *rc gets its result.
+std::string load_messages(bool star, const std::string &text, int entry, int *rc) {
+    std::ofstream("range.cat", std::ios::binary) << text;
+    FILE *msg = tmpfile();
+    struct star st;
+    struct orbit ob;
+    struct orbit saved = earth;
+    *rc = star ? loadstar("range.cat", entry, &st, msg) : loadorbit("range.cat", entry, &ob, msg);
+    earth = saved;
+    std::string out;
+    rewind(msg);
+    for (int c; (c = fgetc(msg)) != EOF;) out.push_back((char)c);
+    fclose(msg);
+    return out;
+}
+
+}  // namespace
+
+// Fields that read as numbers but would overflow or mean nothing later are
+// refused, each by its line and field; values at the ends of the ranges
+// still read.
+TEST_F(Catalogue, FieldsOutOfRangeAreRejected) {
+    struct Case {
+        bool star;
+        const char *text;  // the entry (an orbit: its two lines)
+        const char *message;
+    };
+    const Case bad[] = {
+        {true, "2000 1e308 0 0 10 0 0 0 0 0 0 1.5 s\n", "field 2 (1e308) is out of range"},
+        {true, "2000 24.5 0 0 10 0 0 0 0 0 0 1.5 s\n", "field 2 (24.5) is out of range"},
+        {true, "2000 -1 0 0 10 0 0 0 0 0 0 1.5 s\n", "field 2 (-1) is out of range"},
+        {true, "2000 6 61 0 10 0 0 0 0 0 0 1.5 s\n", "field 3 (61) is out of range"},
+        {true, "2000 6 0 60.5 10 0 0 0 0 0 0 1.5 s\n", "field 4 (60.5) is out of range"},
+        {true, "2000 6 0 0 -91 0 0 0 0 0 0 1.5 s\n", "field 5 (-91) is out of range"},
+        {true, "2000 6 0 0 10 -61 0 0 0 0 0 1.5 s\n", "field 6 (-61) is out of range"},
+        {true, "2000 6 0 0 10 0 1e9 0 0 0 0 1.5 s\n", "field 7 (1e9) is out of range"},
+        {true, "2000 6 0 0 10 0 0 1e190 0 0 0 1.5 s\n", "field 8 (1e190) is out of range"},
+        {true, "2000 6 0 0 10 0 0 0 -1e190 0 0 1.5 s\n", "field 9 (-1e190) is out of range"},
+        {true, "2000 6 0 0 10 0 0 0 0 1e190 0 1.5 s\n", "field 10 (1e190) is out of range"},
+        {true, "2000 6 0 0 10 0 0 0 0 300000 0 1.5 s\n", "field 10 (300000) is out of range"},
+        {true, "2000 6 0 0 10 0 0 0 0 0 1e300 1.5 s\n", "field 11 (1e300) is out of range"},
+        {true, "2000 6 0 0 10 0 0 0 0 0 0 1e308 s\n", "field 12 (1e308) is out of range"},
+        {true, "2001e190 6 0 0 10 0 0 0 0 0 0 1.5 s\n", "field 1 (2001e190) is out of range"},
+        {true, " -4713 6 0 0 10 0 0 0 0 0 0 1.5 s\n", "field 1 (-4713) is out of range"},
+        {true, "53995 6 0 0 10 0 0 0 0 0 0 1.5 s\n", "field 1 (53995) is out of range"},
+        {true, "2000 6 0 0 10 0 0 1e999 0 0 0 1.5 s\n", "field 8 (1e999) is out of range"},
+        {true, "2000 0x6 0 0 10 0 0 0 0 0 0 1.5 s\n", "field 2 (0x6) is not a number"},
+        {true, "2000 6 0 0 10 0 0 0 0 0 0 inf s\n", "field 12 (inf) is not a number"},
+        {true, "2000 6 0 0 10 0 0 0 0 0 0 1.5e s\n", "field 12 (1.5e) is not a number"},
+        {true, "2000 6 0 0 10 0 0 0 0 0 . 1.5 s\n", "field 11 (.) is not a number"},
+        {false, "2451545 2 3 4 1e308 0\n0.1 8 2451545 10 11 o\n", "Line 1 of range.cat: field 5 (1e308) is out of range"},
+        {false, "2451545 2 3 4 1e-308 0\n0.1 8 2451545 10 11 o\n", "Line 1 of range.cat: field 5 (1e-308) is out of range"},
+        {false, "2451545 2 3 4 5e13 0\n0.1 8 2451545 10 11 o\n", "Line 1 of range.cat: field 5 (5e13) is out of range"},
+        {false, "2451545 2 3 4 5 0x1p1023\n0.1 8 2451545 10 11 o\n", "Line 1 of range.cat: field 6 (0x1p1023) is not a number"},
+        {false, "2451545 2 3 4 5 1e300\n0.1 8 2451545 10 11 o\n", "Line 1 of range.cat: field 6 (1e300) is out of range"},
+        {false, "1e300 2 3 4 5 0\n0.1 8 2451545 10 11 o\n", "Line 1 of range.cat: field 1 (1e300) is out of range"},
+        {false, "2451545 181 3 4 5 0\n0.1 8 2451545 10 11 o\n", "Line 1 of range.cat: field 2 (181) is out of range"},
+        {false, "2451545 2 1e200 4 5 0\n0.1 8 2451545 10 11 o\n", "Line 1 of range.cat: field 3 (1e200) is out of range"},
+        {false, "2451545 2 3 -1e200 5 0\n0.1 8 2451545 10 11 o\n", "Line 1 of range.cat: field 4 (-1e200) is out of range"},
+        {false, "2451545 2 3 4 5 0\n1e308 8 2451545 10 11 o\n", "Line 2 of range.cat: field 1 (1e308) is out of range"},
+        {false, "2451545 2 3 4 5 0\n -2 8 2451545 10 11 o\n", "Line 2 of range.cat: field 1 (-2) is out of range"},
+        {false, "2451545 2 3 4 5 0\n0.1 1e200 2451545 10 11 o\n", "Line 2 of range.cat: field 2 (1e200) is out of range"},
+        {false, "2451545 2 3 4 5 0\n0.1 8 1e300 10 11 o\n", "Line 2 of range.cat: field 3 (1e300) is out of range"},
+        {false, "2451545 2 3 4 5 0\n0.1 8 2451545 -1e300 11 o\n", "Line 2 of range.cat: field 4 (-1e300) is out of range"},
+        {false, "2451545 2 3 4 5 0\n0.1 8 2451545 10 1e308 o\n", "Line 2 of range.cat: field 5 (1e308) is out of range"},
+        {false, "2451545 2 3 4 5 0\n0.1 8 2451545 10 -1 o\n", "Line 2 of range.cat: field 5 (-1) is out of range"},
+    };
+    for (const Case &c : bad) {
+        int rc;
+        std::string out = load_messages(c.star, c.text, 1, &rc);
+        EXPECT_EQ(rc, -1) << c.text;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.text << "gave: " << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    }
+
+    // The ends of the ranges, and the sample catalogues' kind of values (a
+    // line that begins with a minus sign ends the catalogue: a blank first).
+    const char *good[] = {
+        "2000 24 60 60 90 60 60 1e4 -1e5 -299792 1e10 -100 s\n",
+        " -4712 0 0 0 -90 -60 -60 -1e4 1e5 299792 -1e10 100 s\n",
+        "53994 23 59 59.999 -0 30 0 -3.8007 -122.310 -21.5 0.37900 -1.44 s\n",
+        "1950.0 6 0 0 10 0 0 0 0 0 1E1 +1.5 s\n",
+    };
+    for (const char *g : good) {
+        int rc;
+        std::string out = load_messages(true, g, 1, &rc);
+        EXPECT_EQ(rc, 0) << g << out;
+        EXPECT_EQ(out, "") << g;
+    }
+    const char *goodorbit[] = {
+        "2451545 180 360 -360 1e5 360\n100 -360 21442328.5 -100 3600 o\n",
+        " -0.5 0 -360 360 1e-6 0\n0 360 -0.5 100 0 o\n",
+        "2449400.5 162.26 58.42 111.33 17.83 0\n0.967 38.38 2451545.0 5.5 0.0075833729 Halley\n",
+    };
+    for (const char *g : goodorbit) {
+        int rc;
+        std::string out = load_messages(false, g, 1, &rc);
+        EXPECT_EQ(rc, 0) << g << out;
+        EXPECT_EQ(out, "") << g;
     }
 }

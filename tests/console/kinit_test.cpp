@@ -198,6 +198,79 @@ TEST_F(Kinit, MissingAndUnreadableLines) {
     EXPECT_STREQ(defile, "de430.bsp");
 }
 
+// A value outside its setting's range is treated like an unreadable line:
+// the built-in value stands (the site derived from the built-in latitude
+// and height), the line's bit is set, and a line names the setting.
+TEST_F(Kinit, SettingsOutOfRange) {
+    struct Case {
+        int line;  // 1 to 7
+        const char *value;
+        const char *message;
+    } cases[] = {
+        {1, "361", "Line 1 of orl430_bsp.ini: longitude (361) is out of range"},
+        {1, "-1e300", "Line 1 of orl430_bsp.ini: longitude (-1e300) is out of range"},
+        {2, "90.5", "Line 2 of orl430_bsp.ini: latitude (90.5) is out of range"},
+        {2, "-1e200", "Line 2 of orl430_bsp.ini: latitude (-1e200) is out of range"},
+        {3, "1e200", "Line 3 of orl430_bsp.ini: height (1e200) is out of range"},
+        {3, "-4e199", "Line 3 of orl430_bsp.ini: height (-4e199) is out of range"},
+        {3, "-501", "Line 3 of orl430_bsp.ini: height (-501) is out of range"},
+        {3, "10001", "Line 3 of orl430_bsp.ini: height (10001) is out of range"},
+        {4, "-273.15", "Line 4 of orl430_bsp.ini: temperature (-273.15) is out of range"},
+        {4, "1e300", "Line 4 of orl430_bsp.ini: temperature (1e300) is out of range"},
+        {5, "-1", "Line 5 of orl430_bsp.ini: pressure (-1) is out of range"},
+        {5, "1e308", "Line 5 of orl430_bsp.ini: pressure (1e308) is out of range"},
+        {7, "1e300", "Line 7 of orl430_bsp.ini: Delta T (1e300) is out of range"},
+    };
+    const char *good[7] = {"-71.13", "42.17", "0", "20", "1013", "0", "0"};
+    double gl, rho;
+    geocentric(42.17, 0.0, &gl, &rho);
+    for (const Case &c : cases) {
+        std::string text;
+        for (int k = 0; k < 7; k++)
+            text += std::string(k + 1 == c.line ? c.value : good[k]) + "  comment\n";
+        ini(text + "de430.bsp\n");
+        std::string out;
+        EXPECT_EQ(run(&out), 1 << (c.line - 1)) << c.value;
+        EXPECT_NE(out.find(std::string(c.message) + ", the built-in value is used.\n"),
+                  std::string::npos) << out;
+        EXPECT_EQ(out.find("nan"), std::string::npos) << out;
+        EXPECT_EQ(out.find("inf"), std::string::npos) << out;
+        EXPECT_EQ(tlong, -71.13);
+        EXPECT_EQ(glat, 42.17);
+        EXPECT_NEAR(tlat, gl, 1e-9) << c.value;
+        EXPECT_NEAR(trho, rho, 1e-12) << c.value;
+        EXPECT_EQ(attemp, 20.0);
+        EXPECT_EQ(atpress, 1013.0);
+        EXPECT_EQ(dtgiven, 0.0);
+        EXPECT_STREQ(defile, "de430.bsp");
+    }
+
+    // The ends of the ranges are settings like any other.
+    ini("-360\n-90\n-500\n-100\n0\n0\n-1e7\nde430.bsp\n");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(tlong, -360.0);
+    EXPECT_EQ(glat, -90.0);
+    EXPECT_EQ(attemp, -100.0);
+    EXPECT_EQ(atpress, 0.0);
+    EXPECT_EQ(dtgiven, -1e7);
+    ini("360\n90\n10000\n70\n1100\n0\n1e7\nde430.bsp\n");
+    EXPECT_EQ(run(), 0);
+    geocentric(90.0, 10000.0, &gl, &rho);
+    EXPECT_NEAR(tlat, gl, 1e-9);
+    EXPECT_NEAR(trho, rho, 1e-12);
+    EXPECT_EQ(atpress, 1100.0);
+
+    // Read quietly, the setting is still named, on standard error.
+    ini("-71.13\n42.17\n1e200\n20\n1013\n0\n0\nde430.bsp\n");
+    CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kconfig("orl430_bsp.ini", 0), 1 << 2);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(err, "Line 3 of orl430_bsp.ini: height (1e200) is out of range, the built-in "
+                   "value is used.\n");
+}
+
 TEST_F(Kinit, NoConfigurationFile) {
     std::string out;
     EXPECT_EQ(run(&out), 0);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -209,4 +212,38 @@ TEST(Librations, DefaultFileAbsent)
     EXPECT_NE(r.out.find("Error, jpl() returned -1\nEnter starting date of tabulation"),
               std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("libration angles"), std::string::npos) << r.out;
+}
+
+// A lunar file whose record for the date holds coefficients that are not
+// numbers (its midpoint and radius words kept): one error line, and no
+// angle is printed.
+TEST(Librations, RecordThatIsNotNumbersPrintsOnlyTheError)
+{
+    std::ifstream in(bpc(), std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(data.size(), 5000u);
+    int32_t fward, first, last;
+    memcpy(&fward, &data[76], 4);
+    // First summary: two doubles, then body, frame, type, first and last word.
+    const size_t sum = 1024 * (size_t)(fward - 1) + 8 * 3;
+    memcpy(&first, &data[sum + 16 + 12], 4);
+    memcpy(&last, &data[sum + 16 + 16], 4);
+    double trailer[4];  // INIT, INTLEN, RSIZE, N
+    memcpy(trailer, &data[8 * (size_t)(last - 4)], sizeof trailer);
+    const double jd = 2451545.0;
+    const long k = (long)((jd - 2451545.0) * 86400.0 - trailer[0]) / (long)trailer[1];
+    const size_t rec = 8 * ((size_t)first - 1 + (size_t)k * (size_t)trailer[2]);
+    double mid;
+    memcpy(&mid, &data[rec], 8);
+    ASSERT_LE(std::fabs(mid), trailer[1]);  // the record that holds J2000
+    const double nan = std::nan("");
+    for (size_t w = 2; w < (size_t)trailer[2]; w++) memcpy(&data[rec + 8 * w], &nan, 8);
+    const std::string tmp = testing::TempDir() + "librations_nan.bpc";
+    std::ofstream(tmp, std::ios::binary) << data;
+
+    strcpy(lpfile, tmp.c_str());
+    std::string out = report_for(jd);
+    EXPECT_EQ(out, "Error, the lunar libration angles could not be computed for this date.\n");
+    std::remove(tmp.c_str());
+    strcpy(lpfile, bpc().c_str());
 }

@@ -66,13 +66,15 @@ protected:
         JD = TDT = UT = tdt;
         kepler(TDT, &earth, rearth, eapolar);
     }
-    // domoon with printing on; returns what it printed.
+    // domoon with printing on, its answer-file fields ended as the driver
+    // ends the record; returns what it printed.
     static std::string report(double tdt, place *pl = nullptr) {
         place scratch;
         at(tdt);
         prtflg = 1;
         testing::internal::CaptureStdout();
         domoon(pl ? pl : &scratch);
+        ansend();
         fflush(stdout);
         return testing::internal::GetCapturedStdout();
     }

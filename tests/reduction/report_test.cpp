@@ -30,13 +30,16 @@
 namespace {
 
 // Reduces the target with printing on, the answer file in a temporary
-// file; returns what was printed and leaves the answer-file text in *ans.
+// file; returns what was printed and leaves in *ans the fields that the
+// reduction added to the answer-file record (the record ended as the
+// driver ends it, its line end left out).
 std::string run_printing(target tg, place *pl, std::string *ans) {
     FILE *f = tmpfile();
     ephfile = f;
     prtflg = 1;
     testing::internal::CaptureStdout();
     reduce_target(&tg, pl);
+    ansend();
     fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
     prtflg = 0;
@@ -46,6 +49,7 @@ std::string run_printing(target tg, place *pl, std::string *ans) {
     int c;
     while ((c = fgetc(f)) != EOF) ans->push_back((char)c);
     fclose(f);
+    if (!ans->empty() && ans->back() == '\n') ans->pop_back();
     return out;
 }
 
