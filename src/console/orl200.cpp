@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "console/dms.h"
 #include "console/kfiles.h"
@@ -89,6 +90,23 @@ bool findevents(const struct target *tg, struct events *evs) {
 
 namespace {
 
+// Where held output collects: a stream made once, fully buffered, whose
+// data is appended to heldtext when it is flushed.
+std::string heldtext;
+ssize_t heldwrite(void *, const char *buf, size_t n) {
+    heldtext.append(buf, n);
+    return static_cast<ssize_t>(n);
+}
+FILE *heldstream(void) {
+    static FILE *f = [] {
+        cookie_io_functions_t io = {nullptr, heldwrite, nullptr, nullptr};
+        FILE *g = fopencookie(nullptr, "w", io);
+        if (g) setvbuf(g, nullptr, _IOFBF, 1 << 16);
+        return g;
+    }();
+    return f;
+}
+
 // Holds what the program prints in memory until release(): the report of
 // a date is shown only once its place is known to be made of numbers.  An
 // exception (a failure of the DE file) shows what was held, as it stood.
@@ -96,8 +114,9 @@ class held {
   public:
     held() {
         fflush(stdout);
-        mem_ = open_memstream(&buf_, &len_);
+        mem_ = heldstream();
         if (mem_) {
+            heldtext.clear();
             real_ = stdout;
             stdout = mem_;
         }
@@ -107,20 +126,16 @@ class held {
     // Restores standard output and shows what was held when show is set.
     void release(bool show) {
         if (!mem_) return;
+        fflush(mem_);
         stdout = real_;
-        fclose(mem_);
         mem_ = nullptr;
-        if (show && len_) fwrite(buf_, 1, len_, stdout);
-        free(buf_);
-        buf_ = nullptr;
+        if (show && !heldtext.empty()) fwrite(heldtext.data(), 1, heldtext.size(), stdout);
     }
     ~held() { release(true); }
 
   private:
     FILE *mem_ = nullptr;
     FILE *real_ = nullptr;
-    char *buf_ = nullptr;
-    size_t len_ = 0;
 };
 
 }  // namespace
