@@ -47,6 +47,16 @@ int horizon_of(const struct target *tg) {
 }
 
 int evalat(void *ctx, double t, struct place *pl) {
+    // An instant that is not a date (the search led astray by a place that
+    // was not one) has no place: asking the ephemeris for it would pass for
+    // a date outside the file.
+    if (!std::isfinite(t)) {
+        JD = TDT = UT = t;
+        const double nan = std::nan("");
+        *pl = place{{nan, nan, nan}, {nan, nan, nan}, {nan, nan, nan}, nan, nan, nan, nan,
+                    topoplace{t, nan, nan, nan, nan, nan, nan, nan, nan}};
+        return 0;
+    }
     int prtsave = prtflg;
     prtflg = 0;
     JD = t;

@@ -25,7 +25,8 @@ int placeok(const struct place *pl);
 int horizon_of(const struct target *tg);
 // The event search's evaluation (an evalfunc; ctx is the target): sets JD
 // to t, then TDT, UT and the Earth, and reduces silently into *pl.  Leaves
-// the date set to t.
+// the date set to t.  An instant that is not finite gives a place of NaNs
+// (placeok false) without asking the ephemeris.
 int evalat(void *ctx, double t, struct place *pl);
 
 // The report's place, kept for the search that follows it.

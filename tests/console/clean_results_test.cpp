@@ -46,21 +46,24 @@ void expect_clean(const RunResult &r, const std::string &what) {
     }
 }
 
-// A copy of the test ephemeris whose records for the Sun, the Earth-Moon
-// barycentre, the Moon and the Earth around J hold zeros where their
-// coefficients are (their midpoint and radius words stay): the file is
-// well formed, but the Earth and the Sun both come out at the barycentre
-// and the Moon at the Earth's centre.
+// A copy of the test ephemeris in which the records for the Sun, the
+// Earth-Moon barycentre, the Moon and the Earth that hold an instant are
+// zeros where their coefficients are (their midpoint and radius words
+// stay): the file is well formed, but at that instant the Earth and the Sun
+// both come out at the barycentre and the Moon at the Earth's centre.
 class Degenerate : public testing::Test {
 protected:
     std::string dir, path;
-    static constexpr double J = 2451542.5;  // 1999 December 29, 0h
     void SetUp() override {
         char tmpl[] = "/tmp/orl-degenerate-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
         path = dir + "/zero.bsp";
         std::filesystem::copy_file(test_bsp(), path);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    // Zeros the coefficients of the records that hold the Julian date z.
+    void zero(double z) {
         // First word, days and words of each record, of DE430's layout.
         struct Row {
             long first;
@@ -70,19 +73,18 @@ protected:
         int fd = open(path.c_str(), O_RDWR);
         ASSERT_GE(fd, 0);
         for (const Row &row : rows) {
-            const long k = (long)std::floor((J - first) / row.days);
+            const long k = (long)std::floor((z - first) / row.days);
             const long at = (row.first - 1 + k * row.words) * 8L;
             double mid;
             ASSERT_EQ(pread(fd, &mid, 8, at), 8);
-            // The record is the one whose interval holds J.
-            ASSERT_LE(std::fabs(mid / 86400.0 + 2451545.0 - J), row.days / 2.0);
+            // The record is the one whose interval holds z.
+            ASSERT_LE(std::fabs(mid / 86400.0 + 2451545.0 - z), row.days / 2.0);
             std::vector<double> zeros(row.words - 2, 0.0);
             const size_t n = zeros.size() * 8;
             ASSERT_EQ(pwrite(fd, zeros.data(), n, at + 16), (ssize_t)n);
         }
         close(fd);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
 }  // namespace
@@ -91,6 +93,7 @@ protected:
 // observer) is not reported: one line says so, the pass ends, eph.ans gets
 // no record of it, and the next date is tabulated as usual.
 TEST_F(Degenerate, PlaceThatCannotBeComputedIsNotReported) {
+    zero(2451542.5);  // 1999 December 30, 0h
     for (int object : {0, 3}) {
         RunSetup s;
         s.ini = default_ini();
@@ -227,4 +230,25 @@ TEST(CleanEnd, OverflowingPromptValuesAreRefused) {
         EXPECT_NE(r.out.find("\nJD 2451546.50,  "), std::string::npos) << c.what << r.out;
         EXPECT_EQ(parse_ans(r.ans).size(), c.julian[11] == '0' ? 2u : 3u) << c.what;
     }
+}
+
+// The date's place is good but the event search strays into the zeroed
+// records (the Sun seen from 150 degrees east on 2000 January 9 at 1h12m
+// UT, just after the records' boundary, rises the day before): the search
+// says what it could not find, and no instant that is not a date is taken
+// for one outside the file.
+TEST_F(Degenerate, EventSearchIntoADegenerateRecord) {
+    zero(2451552.5 - 1.0);
+    RunSetup s;
+    s.ini = default_ini(150.0, -33.87);
+    s.links = {{"de430.bsp", path}};
+    s.input = pass("2000", "1", "9.05", "0", "1", 1, 0) + "-1\n";
+    RunResult r = run_orl430(s);
+    expect_clean(r, "events");
+    EXPECT_EQ(r.out.find("boundary violation"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    Apparent:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("? Rise time did not converge.\nlocal meridian transit 2000 January 9 "),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(parse_ans(r.ans).size(), 1u) << r.ans;
 }
