@@ -53,8 +53,11 @@ int evalat(void *ctx, double t, struct place *pl) {
     if (!std::isfinite(t)) {
         JD = TDT = UT = t;
         const double nan = std::nan("");
-        *pl = place{{nan, nan, nan}, {nan, nan, nan}, {nan, nan, nan}, nan, nan, nan, nan,
-                    topoplace{t, nan, nan, nan, nan, nan, nan, nan, nan}};
+        *pl = place{};
+        for (int i = 0; i < 3; i++) pl->astrom[i] = pl->appj2000[i] = pl->apparent[i] = nan;
+        pl->lightdist = pl->dradt = pl->ddecdt = pl->geodist = nan;
+        pl->ecl_lon = pl->ecl_lat = pl->elongation = pl->magnitude = pl->illuminated = nan;
+        pl->topo = topoplace{t, nan, nan, nan, nan, nan, nan, nan, nan};
         return 0;
     }
     int prtsave = prtflg;
