@@ -380,9 +380,9 @@ static const struct catrange starrange[12] = {
     {-1e10, 1e10}, {MAG_BRIGHT, MAG_FAINT},
 };
 // Orbit fields, first line: epoch (Julian date), i, W, w (degrees), mean
-// or perihelion distance (AU: from well inside the Sun to the Oort cloud,
-// where the light time is still a small part of the ephemeris' span), daily
-// motion (degrees per day).
+// or perihelion distance (AU: up to the Oort cloud, where the light time is
+// still a small part of the ephemeris' span; its lower end, ORBIT_AMIN, is
+// checked apart), daily motion (degrees per day).
 static const struct catrange orbitrange1[6] = {
     {JD_CALFIRST, JD_CALEND}, {0.0, 180.0}, {-ANGLE, ANGLE}, {-ANGLE, ANGLE},
     {-1e300, 1e5}, {-ANGLE, ANGLE},
