@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "console/dms.h"
 #include "console/kfiles.h"
@@ -88,57 +86,6 @@ bool findevents(const struct target *tg, struct events *evs) {
     return search_events(tg, nullptr, evs, false);
 }
 
-namespace {
-
-// Where held output collects: a stream made once, fully buffered, whose
-// data is appended to heldtext when it is flushed.
-std::string heldtext;
-ssize_t heldwrite(void *, const char *buf, size_t n) {
-    heldtext.append(buf, n);
-    return static_cast<ssize_t>(n);
-}
-FILE *heldstream(void) {
-    static FILE *f = [] {
-        cookie_io_functions_t io = {nullptr, heldwrite, nullptr, nullptr};
-        FILE *g = fopencookie(nullptr, "w", io);
-        if (g) setvbuf(g, nullptr, _IOFBF, 1 << 16);
-        return g;
-    }();
-    return f;
-}
-
-// Holds what the program prints in memory until release(): the report of
-// a date is shown only once its place is known to be made of numbers.  An
-// exception (a failure of the DE file) shows what was held, as it stood.
-class held {
-  public:
-    held() {
-        fflush(stdout);
-        mem_ = heldstream();
-        if (mem_) {
-            heldtext.clear();
-            real_ = stdout;
-            stdout = mem_;
-        }
-    }
-    held(const held &) = delete;
-    held &operator=(const held &) = delete;
-    // Restores standard output and shows what was held when show is set.
-    void release(bool show) {
-        if (!mem_) return;
-        fflush(mem_);
-        stdout = real_;
-        mem_ = nullptr;
-        if (show && !heldtext.empty()) fwrite(heldtext.data(), 1, heldtext.size(), stdout);
-    }
-    ~held() { release(true); }
-
-  private:
-    FILE *mem_ = nullptr;
-    FILE *real_ = nullptr;
-};
-
-}  // namespace
 
 bool tabulate(const struct target *tg) {
     printf("\nJD %.2f,  ", JD);
@@ -146,19 +93,18 @@ bool tabulate(const struct target *tg) {
     // A body the file lacks ends the pass here, before the record begins.
     deready(tg->kind == TARGET_ORBIT ? tg->orbit : nullptr);
     ansdate(JD);
+    // A silent evaluation first, so that nothing of a place that is not a
+    // place (a degenerate record) reaches the printing; the search then
+    // starts from it.  It leaves the date and the Earth set again.
     struct place pl;
-    {
-        held report;
-        kepler(TDT, &earth, rearth, eapolar);
-        reduce_target(tg, &pl);
-        if (!placeok(&pl)) {
-            // A degenerate record or element set: nothing of it is shown.
-            report.release(false);
-            printf("Error, the object's place could not be computed for this date.\n");
-            ansdrop();
-            return false;
-        }
+    evalat(const_cast<struct target *>(tg), JD, &pl);
+    if (!placeok(&pl)) {
+        printf("Error, the object's place could not be computed for this date.\n");
+        ansdrop();
+        return false;
     }
+    struct place shown;
+    reduce_target(tg, &shown);
     struct events evs;
     if (!search_events(tg, &pl, &evs, true)) {
         printf("Error, rise, transit and set could not be computed for this date.\n");
