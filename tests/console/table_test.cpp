@@ -116,7 +116,7 @@ const char *const awkward[] = {
     "tab\there",
     "back\\slash",
     "ctrl\x01\x1f",
-    "Ma\xc3\xb1" "ana \xe2\x98\x89",  // UTF-8: n with tilde, the Sun's symbol
+    ("Ma\xc3\xb1" "ana \xe2\x98\x89"),  // UTF-8: n with tilde, the Sun's symbol
     "",
 };
 
