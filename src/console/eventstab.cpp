@@ -418,8 +418,11 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
         }
     } catch (const deerror &e) {
         if (chart_open) atomabort(&chart);
-        std::fprintf(err, "orl430: the ephemeris %s cannot serve JD %.7f\n",
-                     defile[0] ? defile : "(none)", e.J);
+        if (e.kind == DE_ABSENT)
+            std::fprintf(err, "orl430: %s\n", e.line);
+        else
+            std::fprintf(err, "orl430: the ephemeris %s cannot serve JD %.7f\n",
+                         defile[0] ? defile : "(none)", e.J);
         status = 1;
     }
     prtflg = prtsave;

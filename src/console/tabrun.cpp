@@ -205,6 +205,10 @@ int run(const struct orlopts *o, FILE *out, char *msg) {
             snprintf(msg, MSGLEN, "orl430: cannot use the ephemeris %s", defile[0] ? defile : "(none)");
             return 1;
         }
+        if (e.kind == DE_ABSENT) {  // the body the file lacks, named
+            snprintf(msg, MSGLEN, "orl430: %s", e.line);
+            return 1;
+        }
         defailed(e);  // the details, shown before the closing line
         snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve JD %.7f", defile[0] ? defile : "(none)",
                  e.J);

@@ -137,6 +137,21 @@ std::string pass_of(const std::string &out, size_t from) {
     return a == std::string::npos ? "" : out.substr(a, b - a);
 }
 
+// A table run of a body the file lacks: the same line, status 1, no table.
+TEST(SpkE2E, TableOfABodyTheFileLacksFails) {
+    std::vector<fixseg> segs = essentials();
+    RunSetup s;
+    s.ini = default_ini();
+    s.files = {{"de430.bsp", file_of(segs)}};
+    s.args = {"--object", "mars", "--start", "1999-12-24", "--format", "csv"};
+    RunResult r = run_orl430(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("orl430: DE file <de430.bsp> lacks Mars: no segment of target 4"),
+              std::string::npos)
+        << r.err;
+}
+
 // Mars missing from a big-endian file with its summaries over several
 // records: only Mars fails, with one line; the Sun after it is tabulated
 // as from the full file.
