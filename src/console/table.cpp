@@ -1,6 +1,8 @@
 // Rows, columns and writers of the tables; the all-or-nothing output file.
 #include "console/table.h"
 
+#include "core/constants.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -264,17 +266,12 @@ int pickcols(const char *list, int cols[], int *ncols, char *err, size_t errlen)
     }
 }
 
-int isotime(double jd, char *buf, size_t size) {
-    if (size > 0) buf[0] = '\0';
-    if (!(jd >= -0.5 && jd < 21442328.5)) return -1;
-    // Whole milliseconds from noon of JD 0 less half a day, so that the
-    // rounding carries into the seconds, minutes, hours and the date.
-    const long long msday = 86400000LL;
-    long long ms = std::llround((jd + 0.5) * (double)msday);
-    long long z = ms / msday;  // not negative here
-    long long t = ms - z * msday;
-    // Calendar date of the day number z (Meeus, Astronomical Algorithms,
-    // chapter 7): Gregorian from JD 2299161 (1582 October 15) on.
+namespace {
+
+// Calendar date of the day number z (Meeus, Astronomical Algorithms,
+// chapter 7): Gregorian from JD 2299161 (1582 October 15) on; astronomical
+// year numbers.
+void daydate(long long z, long long *year, int *month, int *day) {
     long long a = z;
     if (z >= 2299161) {
         long long alpha = (long long)std::floor((z - 1867216.25) / 36524.25);
@@ -284,16 +281,42 @@ int isotime(double jd, char *buf, size_t size) {
     long long c = (long long)std::floor((b - 122.1) / 365.25);
     long long d = (long long)std::floor(365.25 * c);
     long long e = (long long)std::floor((b - d) / 30.6001);
-    int day = (int)(b - d - (long long)std::floor(30.6001 * e));
-    int month = (int)(e < 14 ? e - 1 : e - 13);
-    long long year = month > 2 ? c - 4716 : c - 4715;
+    *day = (int)(b - d - (long long)std::floor(30.6001 * e));
+    *month = (int)(e < 14 ? e - 1 : e - 13);
+    *year = *month > 2 ? c - 4716 : c - 4715;
+}
+
+}  // namespace
+
+int isotime(double jd, char *buf, size_t size) {
+    if (size > 0) buf[0] = '\0';
+    if (!(jd >= -0.5 && jd < 21442328.5)) return -1;
+    // The day number, and the time of day computed as the report's date
+    // lines compute it (the same operations, so the same millisecond).
+    long long z = (long long)std::floor(jd + 0.5);
+    long long year;
+    int month, day;
+    daydate(z, &year, &month, &day);
+    const double g = day + (jd - (double)z + 0.5);
+    const double s = 2.0 * PI * (g - std::floor(g)) * (12.0 / PI);
+    int hour = (int)s;
+    const double f = (s - hour) * 60.0;
+    int minute = (int)f;
+    long ms = (long)((f - minute) * 60.0 * 1000.0 + 0.5);
+    if (ms > 59999) {
+        ms -= 60000;
+        if (++minute > 59) {
+            minute -= 60;
+            ++hour;
+        }
+    }
+    if (hour > 23) {  // rounded up to the next midnight
+        hour -= 24;
+        daydate(++z, &year, &month, &day);
+    }
     if (year <= 0) year -= 1;  // no year 0: astronomical 0 is 1 B.C.
-    int hour = (int)(t / 3600000);
-    int minute = (int)(t / 60000 % 60);
-    int sec = (int)(t / 1000 % 60);
-    int milli = (int)(t % 1000);
-    int n = snprintf(buf, size, "%s%04lld-%02d-%02dT%02d:%02d:%02d.%03d", year < 0 ? "-" : "",
-                     year < 0 ? -year : year, month, day, hour, minute, sec, milli);
+    int n = snprintf(buf, size, "%s%04lld-%02d-%02dT%02d:%02d:%02ld.%03ld", year < 0 ? "-" : "",
+                     year < 0 ? -year : year, month, day, hour, minute, ms / 1000, ms % 1000);
     if (n < 0 || (size_t)n >= size) {
         if (size > 0) buf[0] = '\0';
         return -1;

@@ -48,8 +48,13 @@ double startjd(const struct optdate *d) {
            (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
 }
 
-void setiso(char *buf, size_t size, double t) {
-    if (t == -1.0 || isotime(t, buf, size) != 0) buf[0] = '\0';
+// ISO 8601 of the instant t in UT, marked "Z"; empty for none (-1).
+void setutc(char *buf, size_t size, double t) {
+    if (t == -1.0 || isotime(t, buf, size - 1) != 0) {
+        buf[0] = '\0';
+        return;
+    }
+    strcat(buf, "Z");
 }
 
 // The state column: how the search ended.
@@ -222,7 +227,7 @@ int run(const struct orlopts *o, FILE *out, char *msg) {
 void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
     clearrow(r);
     setnum(&r->jd, JD);
-    setiso(r->time, sizeof r->time, JD);
+    if (isotime(JD, r->time, sizeof r->time) != 0) r->time[0] = '\0';
     setstr(r->scale, sizeof r->scale, scalename(jdflag));
     setstr(r->object, sizeof r->object, name);
     if (pl->astrom[2] > 0.0) {  // the Moon's report has no astrometric place
@@ -262,9 +267,9 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
     if (!evs) return;
     r->events = evstate_of(evs);
     if (!evs->found) return;
-    setiso(r->transit, sizeof r->transit, evs->t_trnsit);
-    setiso(r->rise, sizeof r->rise, evs->t_rise);
-    setiso(r->set, sizeof r->set, evs->t_set);
+    setutc(r->transit, sizeof r->transit, evs->t_trnsit);
+    setutc(r->rise, sizeof r->rise, evs->t_rise);
+    setutc(r->set, sizeof r->set, evs->t_set);
 }
 
 int tabrun(const struct orlopts *o) {

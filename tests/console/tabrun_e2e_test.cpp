@@ -90,8 +90,8 @@ double num_after(const std::string &s, const std::string &label) {
 }
 
 // An event line of the report ("rises 2026 December 23 Wednesday  2h 38m
-// 20.493s  UT") as ISO 8601 to the millisecond; "" when the report has no
-// such line.
+// 20.493s  UT") as ISO 8601 in UT to the millisecond; "" when the report
+// has no such line.
 std::string event_iso(const std::string &s, const std::string &label) {
     static const char *const months[] = {"January", "February", "March",     "April",
                                          "May",     "June",     "July",      "August",
@@ -108,7 +108,7 @@ std::string event_iso(const std::string &s, const std::string &label) {
     for (int k = 0; k < 12; k++)
         if (strcmp(mon, months[k]) == 0) mo = k + 1;
     char buf[64];
-    snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%06.3f", y, mo, d, h, m, sec);
+    snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%06.3fZ", y, mo, d, h, m, sec);
     return buf;
 }
 
@@ -135,7 +135,7 @@ class TableAgainstReport : public ::testing::TestWithParam<ReportCase> {};
 TEST_P(TableAgainstReport, SameNumbersAtTheReportsPrecision) {
     const ReportCase &c = GetParam();
     std::vector<std::string> common = c.args;
-    for (const char *a : {"--start", "2026-12-21T03:00", "--step", "0.5", "--count", "3"})
+    for (const char *a : {"--start", "2026-12-21T03:00", "--step", "0.37", "--count", "15"})
         common.push_back(a);
     std::vector<std::string> rep = common, csv = common;
     csv.push_back("--format");
@@ -147,8 +147,8 @@ TEST_P(TableAgainstReport, SameNumbersAtTheReportsPrecision) {
     EXPECT_FALSE(r2.ans_exists);
     auto rows = csv_rows(r2.out);
     auto dates = report_dates(r1.out);
-    ASSERT_EQ(rows.size(), 3u);
-    ASSERT_EQ(dates.size(), 3u);
+    ASSERT_EQ(rows.size(), 15u);
+    ASSERT_EQ(dates.size(), 15u);
     for (size_t i = 0; i < rows.size(); i++) {
         const auto &t = rows[i];
         const std::string &d = dates[i];
@@ -183,16 +183,10 @@ TEST_P(TableAgainstReport, SameNumbersAtTheReportsPrecision) {
         if (c.illum) {
             EXPECT_NEAR(field(t, "illuminated"), num_after(d, c.illum), 6e-3);
         }
-        // Event times to the printed millisecond (the two roundings may
-        // differ by one); none where none is printed.
-        for (auto ev : {std::make_pair("transit_ut", "local meridian transit"),
-                        std::make_pair("rise_ut", "rises"), std::make_pair("set_ut", "sets")}) {
-            std::string a = t.at(ev.first), b = event_iso(d, ev.second);
-            ASSERT_EQ(a.size(), b.size()) << ev.first << " " << a << " " << b;
-            if (a.empty()) continue;
-            EXPECT_EQ(a.substr(0, 17), b.substr(0, 17)) << ev.first;
-            EXPECT_NEAR(std::stod(a.substr(17)), std::stod(b.substr(17)), 1.1e-3) << ev.first;
-        }
+        // Event times to the printed millisecond; none where none is printed.
+        EXPECT_EQ(t.at("transit_ut"), event_iso(d, "local meridian transit"));
+        EXPECT_EQ(t.at("rise_ut"), event_iso(d, "rises"));
+        EXPECT_EQ(t.at("set_ut"), event_iso(d, "sets"));
     }
 }
 
