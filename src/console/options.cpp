@@ -1,6 +1,8 @@
 // The command line: options, their values, the help and version texts.
 #include "console/options.h"
 
+#include "time/calendar.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -296,6 +298,9 @@ const char *parsestep(const char *s, double *days) {
     }
     double x;
     if (parsenum(num, &x)) return why;
+    // No longer than the calendar itself, so that every date stays a date.
+    if (!(std::fabs(x / perday) < JD_CALEND - JD_CALFIRST))
+        return "the interval is longer than the calendar";
     *days = x / perday;
     return nullptr;
 }
@@ -574,6 +579,10 @@ int crosscheck(struct orlopts *r, char *err) {
     }
     if (!r->has_start)
         return fail(err, "orl430: a table needs --start, the first date (e.g. --start 2026-12-23T20:00)");
+    if (r->events && r->has_columns)
+        return fail(err, "orl430: --columns does not apply to --events, whose columns are fixed");
+    if (r->events && r->has_step && r->step != 1.0)
+        return fail(err, "orl430: --events tabulates successive civil dates; --step must be 1 day");
     if (!r->events && (r->has_tz || r->has_chart))
         return fail(err, "orl430: %s needs --events", r->has_tz ? "--tz" : "--chart");
     if (r->has_columns && r->format == FMT_REPORT)

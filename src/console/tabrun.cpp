@@ -24,6 +24,7 @@
 #include "ephemeris/kepjpl.h"
 #include "time/calendar.h"
 #include "time/deltat.h"
+#include "time/zone.h"
 
 namespace {
 
@@ -363,6 +364,14 @@ int orlcli(int argc, char *const argv[]) {
             return 1;
         }
         fclose(f);
+    }
+    if (o.events && o.has_tz && !o.tz.isoffset) {
+        struct tzone z;
+        if (zone_parse(o.tz.name, &z) != 0) {
+            fprintf(stderr, "orl430: --tz %s: no such time zone in the system's tz database\n"
+                            "Try 'orl430 --help' for more information.\n", o.tz.name);
+            return 2;
+        }
     }
     if (!o.table) return orlmain(&o);
     return tabrun(&o);

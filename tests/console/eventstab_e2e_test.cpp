@@ -322,17 +322,19 @@ TEST(EventsRun, ChartFollowsTheAltitude) {
     }
 }
 
-// Options that do not apply, a zone the system does not know, a chart that
-// cannot be written: status 1, a message, and no table presented.
+// Options that do not apply and a zone the system does not know are usage
+// errors (status 2); a chart that cannot be written is a file the run
+// cannot serve (status 1).  A message each, and no table presented.
 TEST(EventsRun, Errors) {
     struct {
         std::vector<std::string> args;
         const char *message;
+        int status;
     } cases[] = {
-        {{"--tz", "Mars/Olympus_Mons"}, "--tz Mars/Olympus_Mons"},
-        {{"--step", "2"}, "--step"},
-        {{"--format", "csv", "--columns", "altitude_deg"}, "--columns"},
-        {{"--chart", "no/such/dir/c.svg"}, "--chart no/such/dir/c.svg"},
+        {{"--tz", "Mars/Olympus_Mons"}, "--tz Mars/Olympus_Mons", 2},
+        {{"--step", "2"}, "--step", 2},
+        {{"--format", "csv", "--columns", "altitude_deg"}, "--columns", 2},
+        {{"--chart", "no/such/dir/c.svg"}, "--chart no/such/dir/c.svg", 1},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = {"--object", "sun", "--events", "--start", "2026-06-01",
@@ -340,7 +342,7 @@ TEST(EventsRun, Errors) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         RunResult r = run_events(13.405, 52.52, args);
         SCOPED_TRACE(c.message);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         bool have = true;
         left_file(r, "t.txt", &have);
