@@ -5,6 +5,18 @@
 
 #include "core/constants.h"
 
+// The difference of two directions from their angles.
+static void angleforms(const double p0[], const double p1[], double r0, double r1, double *dr,
+                       double *dd) {
+    double dra = zatan2(p1[0], p1[1]) - zatan2(p0[0], p0[1]);
+    while (dra < -PI) dra += 2.0 * PI;
+    while (dra > PI) dra -= 2.0 * PI;
+    *dr = dra;
+    // Rounding can put a sine a hair beyond 1 at a pole.
+    *dd = asin(std::fmax(-1.0, std::fmin(1.0, p1[2] / r1))) -
+          asin(std::fmax(-1.0, std::fmin(1.0, p0[2] / r0)));
+}
+
 int deltap(double p0[], double p1[], double *dr, double *dd) {
     long double A = 0, B = 0, C = 0;
     for (int i = 0; i < 3; i++) {
@@ -17,23 +29,22 @@ int deltap(double p0[], double p1[], double *dr, double *dd) {
     double r1 = sqrt((double)B);
 
     if (r0 < 1e-7 || r1 < 1e-7 || C / (A + B) > 5e-7) {
-        double dra = zatan2(p1[0], p1[1]) - zatan2(p0[0], p0[1]);
-        while (dra < -PI) dra += 2.0 * PI;
-        while (dra > PI) dra -= 2.0 * PI;
-        *dr = dra;
-        *dd = asin(p1[2] / r1) - asin(p0[2] / r0);
+        angleforms(p0, p1, r0, r1, dr, dd);
         return 0;
     }
 
     double x = p0[0], y = p0[1];
     double dx = p1[0] - x, dy = p1[1] - y;
-    if (x == 0.0) {
-        *dr = 1.0e38;
-    } else {
-        double t = y / x;
-        *dr = (dy - y * dx / x) / (x + x * t * t);
-    }
     double s0 = p0[2] / r0;
+    // The differential forms divide by x and by the cosine of the
+    // declination: on the meridians of 6h and 18h and within 0.06 degrees
+    // of a pole the angles give the difference instead.
+    if (x == 0.0 || 1.0 - s0 * s0 < 1e-6) {
+        angleforms(p0, p1, r0, r1, dr, dd);
+        return 0;
+    }
+    double t = y / x;
+    *dr = (dy - y * dx / x) / (x + x * t * t);
     *dd = (p1[2] / r1 - s0) / sqrt(1.0 - s0 * s0);
     return 0;
 }

@@ -135,9 +135,12 @@ TEST(Deltap, Branches) {
     EXPECT_EQ(dr, 0.0);
     EXPECT_EQ(dd, 0.0);
 
+    // On the meridian of 6h (x = 0) the differential form of dRA would
+    // divide by zero: the angles give it.
     double b0[3] = {0.0, 1.0, 0.0}, b1[3] = {1e-5, 1.0, 0.0};
     deltap(b0, b1, &dr, &dd);
-    EXPECT_EQ(dr, 1.0e38);
+    EXPECT_NEAR(dr, -atan(1e-5), 1e-15);
+    EXPECT_EQ(dd, 0.0);
 
     // 359 deg to 1 deg on the equator: +2 deg through the angle branch.
     double c0[3] = {cos(359 * DTR), sin(359 * DTR), 0.0};
@@ -153,6 +156,27 @@ TEST(Deltap, Branches) {
     deltap(d0, d1, &dr, &dd);
     EXPECT_NEAR(dr, e, 1e-9);
     EXPECT_NEAR(dd, e, 1e-9);
+}
+
+// At and next to a pole, where the declination's cosine vanishes, the
+// differences stay finite and are those of the angles.
+TEST(Deltap, AtAndNearThePoles) {
+    const double e = 1e-4;  // radians, about 20"
+    for (double de : {PI / 2, -PI / 2, PI / 2 - 1e-8, -(PI / 2 - 1e-8), PI / 2 - 1e-5}) {
+        for (double ra : {0.0, 1.0, PI / 2}) {
+            double p0[3] = {cos(de) * cos(ra), cos(de) * sin(ra), sin(de)};
+            double d1 = de > 0 ? de - e : de + e;
+            double p1[3] = {cos(d1) * cos(ra + 0.3), cos(d1) * sin(ra + 0.3), sin(d1)};
+            double dr, dd;
+            deltap(p0, p1, &dr, &dd);
+            SCOPED_TRACE(de);
+            EXPECT_TRUE(std::isfinite(dr));
+            EXPECT_LE(std::fabs(dr), PI);
+            // Within 1e-8 of the pole a sine rounds to 1: the declination
+            // itself is known to about 1e-8 there.
+            EXPECT_NEAR(dd, d1 - de, 2e-8);
+        }
+    }
 }
 
 TEST(AngleHelpers, Reductions) {
