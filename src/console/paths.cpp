@@ -67,7 +67,32 @@ void cut(char *out, size_t size, const char *s) {
 
 }  // namespace
 
-const char *datadir(void) { return ORL_DATADIR; }
+const char *datadir(void) {
+    // Beside the installed program (PREFIX/bin/orl430 finds PREFIX/share/
+    // orl430), so that an installation moved or made with --prefix works;
+    // else the directory the build was configured for.
+    static char dir[4096];
+    static bool done = false;
+    if (!done) {
+        done = true;
+        snprintf(dir, sizeof dir, "%s", ORL_DATADIR);
+        char exe[4096];
+        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n > 0) {
+            exe[n] = '\0';
+            char *slash = strrchr(exe, '/');
+            if (slash) {
+                *slash = '\0';
+                char cand[4096];
+                struct stat st;
+                int k = snprintf(cand, sizeof cand, "%s/../share/orl430", exe);
+                if (k > 0 && (size_t)k < sizeof cand && stat(cand, &st) == 0 && S_ISDIR(st.st_mode))
+                    snprintf(dir, sizeof dir, "%s", cand);
+            }
+        }
+    }
+    return dir;
+}
 
 int findconfig(char *out, size_t size) {
     char dir[4096];

@@ -21,7 +21,8 @@ int findconfig(char *out, size_t size);
 int finddata(const char *name, char *out, size_t size);
 // finddata with the installation's data directory given (null: none).
 int finddatain(const char *name, const char *installed, char *out, size_t size);
-// The installation's data directory, e.g. "/usr/local/share/orl430".
+// The installation's data directory: share/orl430 beside the program's
+// bin/ when it exists, else the configured one ("/usr/local/share/orl430").
 const char *datadir(void);
 
 #endif

@@ -37,4 +37,16 @@ else
     *) echo "bin/orl430 printed: $out" | head -3; fail=1 ;;
   esac
 fi
+
+# A data file named without a directory is found in PREFIX/share/orl430,
+# beside the installed program, whatever prefix the build was configured for.
+bsp="$build/data/de405-in-de430-layout.bsp"
+if [ -x "$prefix/bin/orl430" ] && [ -f "$bsp" ]; then
+  mkdir -p "$prefix/share/orl430" "$prefix/empty"
+  ln -s "$bsp" "$prefix/share/orl430/t.bsp"
+  if ! (cd "$prefix/empty" && HOME="$prefix/empty" XDG_DATA_HOME="$prefix/empty/xdg" \
+        "$prefix/bin/orl430" --check-ephemeris t.bsp >/dev/null); then
+    echo "bin/orl430 does not find t.bsp in $prefix/share/orl430"; fail=1
+  fi
+fi
 exit $fail
