@@ -3,6 +3,8 @@
 // in the local time of the zone; and the visibility chart.
 #include "console/eventstab.h"
 
+#include "console/orl200.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -418,11 +420,13 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
         }
     } catch (const deerror &e) {
         if (chart_open) atomabort(&chart);
-        if (e.kind == DE_ABSENT)
+        if (e.kind == DE_ABSENT) {
             std::fprintf(err, "orl430: %s\n", e.line);
-        else
-            std::fprintf(err, "orl430: the ephemeris %s cannot serve JD %.7f\n",
+        } else {
+            defailed(e, err);
+            std::fprintf(err, "orl430: the ephemeris %s cannot serve JD %.7f TT\n",
                          defile[0] ? defile : "(none)", e.J);
+        }
         status = 1;
     }
     prtflg = prtsave;

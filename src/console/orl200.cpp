@@ -140,19 +140,19 @@ static void caldate(double J, char *buf, size_t n) {
 }
 
 // The messages of a DE file failure that ends the program.
-void defailed(const deerror &e) {
+void defailed(const deerror &e, FILE *to) {
     if (e.kind == DE_CORRUPT) {
-        printf("Error, %s\n", e.line);
+        fprintf(to, "Error, %s\n", e.line);
         return;
     }
-    printf("Error, DE file boundary violation\n");
+    fprintf(to, "Error, DE file boundary violation\n");
     if (e.kind == DE_READ) {
-        printf("%s\n", e.line);
+        fprintf(to, "%s\n", e.line);
     } else if (e.spanned) {
         char d0[64], d1[64];
         caldate(e.J0, d0, sizeof d0);
         caldate(e.J1, d1, sizeof d1);
-        printf("DE file <%s> holds %s from %s to %s (JD %.1f to %.1f)%s\n", defile,
+        fprintf(to, "DE file <%s> holds %s from %s to %s (JD %.1f to %.1f)%s\n", defile,
                debody(e.row), d0, d1, e.J0, e.J1,
                e.J >= e.J0 && e.J <= e.J1 ? ", with a gap at this date" : "");
     }
@@ -167,7 +167,7 @@ int orlmain(const struct orlopts *o) {
     try {
         return dialogue();
     } catch (const deerror &e) {
-        defailed(e);
+        defailed(e, stdout);
         return quit();
     }
 }

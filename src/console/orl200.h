@@ -1,6 +1,8 @@
 // The tabulation driver: the dialogue on the console.
 #ifndef ORL_CONSOLE_ORL200_H
 #define ORL_CONSOLE_ORL200_H
+#include <cstdio>
+
 #include "ephemeris/kepjpl.h"
 #include "reduction/evaluate.h"
 #include "topocentric/trnsit.h"
@@ -19,8 +21,8 @@ struct orbit *planet_of(int num);
 struct target target_of(int num);
 // Prints what the DE file could not serve, as the dialogue reports it:
 // "Error, DE file boundary violation" and the body's span, a missing
-// body, a failed read or a corrupt record.
-void defailed(const struct deerror &e);
+// body, a failed read or a corrupt record; on the stream to.
+void defailed(const struct deerror &e, FILE *to);
 // One tabulation date at JD: the date lines, the answer file's record, the
 // Earth, the object's report and its events, printed while prtflg is set.
 // A place or events that are not numbers (a degenerate record) are said in

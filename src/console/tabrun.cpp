@@ -69,6 +69,17 @@ int evstate_of(const struct events *e) {
     return e->t_rise == -1.0 ? EV_NO_RISE : EV_NO_SET;
 }
 
+// True when the catalogue file can be read; else the reason in msg.
+bool readable(const char *file, char *msg) {
+    FILE *f = fopen(file, "r");
+    if (!f) {
+        snprintf(msg, MSGLEN, "orl430: catalogue %s: %s", file, strerror(errno));
+        return false;
+    }
+    fclose(f);
+    return true;
+}
+
 // The object's record and name for the options; the catalogue entries are
 // read here.  0, or 1 with the reason in msg.
 int pickobject(const struct orlopts *o, struct target *tg, const char **name, char *msg) {
@@ -81,6 +92,7 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
         break;
     case 88: {
         const char *cat = o->has_catalogue ? o->catalogue : starnam;
+        if (!readable(cat, msg)) return 1;
         if (loadstar(cat, o->star, &fstar, stdout) != 0) {
             snprintf(msg, MSGLEN, "orl430: --star %d: no usable star on line %d of %s", o->star,
                      o->star, cat);
@@ -92,6 +104,7 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
     }
     case 99: {
         const char *cat = o->has_catalogue ? o->catalogue : orbnam;
+        if (!readable(cat, msg)) return 1;
         int rd = loadorbit(cat, o->orbit, &forbit, stdout);
         if (rd == 1) {
             snprintf(msg, MSGLEN, "orl430: --orbit %d: entry %d of %s is the Earth's orbit", o->orbit,
@@ -146,7 +159,7 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, cha
 
 // The run itself, with standard output already pointing where the report
 // or the library's messages belong.  0, or 1 with the reason in msg.
-int run(const struct orlopts *o, FILE *out, char *msg) {
+int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     char path[4096];
     if (o->has_config) {
         snprintf(path, sizeof path, "%s", o->config);
@@ -208,16 +221,20 @@ int run(const struct orlopts *o, FILE *out, char *msg) {
         }
     } catch (const deerror &e) {
         if (!despk) {  // the file itself could not be used; said above
-            snprintf(msg, MSGLEN, "orl430: cannot use the ephemeris %s", defile[0] ? defile : "(none)");
+            if (defile[0])
+                snprintf(msg, MSGLEN, "orl430: cannot use the ephemeris %s", defile);
+            else
+                snprintf(msg, MSGLEN, "orl430: no ephemeris named: give --ephemeris FILE, or name one "
+                                      "on line 8 of the configuration");
             return 1;
         }
         if (e.kind == DE_ABSENT) {  // the body the file lacks, named
             snprintf(msg, MSGLEN, "orl430: %s", e.line);
             return 1;
         }
-        defailed(e);  // the details, shown before the closing line
-        snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve JD %.7f", defile[0] ? defile : "(none)",
-                 e.J);
+        fflush(stdout);
+        defailed(e, diag);  // the details, shown before the closing line
+        snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve JD %.7f TT", defile, e.J);
         return 1;
     }
     return 0;
@@ -299,7 +316,7 @@ int tabrun(const struct orlopts *o) {
     const int saved = dup(STDOUT_FILENO);
     // The events table is written by eventsrun alone, in every format.
     dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
-    int rc = run(o, out, msg);
+    int rc = run(o, out, diag, msg);
     fflush(stdout);
     if (ferror(stdout)) rc = -1;
     dup2(saved, STDOUT_FILENO);
