@@ -106,9 +106,10 @@ static void getdbl(FILE *f, const char *path, double *v, int bit, int *mask,
     if (!(x >= r.lo && x <= r.hi)) {
         *mask |= 1 << bit;
         scanword(s, word, sizeof word);
-        fprintf(verbose ? stdout : stderr,
-                "Line %d of %s: %s (%s) is out of range, the built-in value is "
-                "used.\n", bit + 1, path, r.what, word);
+        if (verbose >= 0)
+            fprintf(verbose ? stdout : stderr,
+                    "Line %d of %s: %s (%s) is out of range, the built-in value is "
+                    "used.\n", bit + 1, path, r.what, word);
         return;
     }
     *v = x;
@@ -136,6 +137,7 @@ void setsite(double lon, double lat, double h) {
 
 int kconfig(const char *path, int verbose) {
     int mask = 0;
+    bool illegal = false;
     FILE *f = fopen(path, "r");
     if (f) {
         char s[128];
@@ -168,12 +170,15 @@ int kconfig(const char *path, int verbose) {
             if (verbose) printf("Input time is UT.\n");
             break;
         default:
-            fclose(f);
-            return KINIT_JDFLAG;
+            // The rest is still read (silently), for a time scale that an
+            // option gives in place of this line.
+            illegal = true;
+            verbose = -1;
+            break;
         }
 
         getdbl(f, path, &dtgiven, 6, &mask, verbose);
-        if (verbose && dtgiven != 0.0) printf("Using deltaT = %.2fs.\n", dtgiven);
+        if (verbose > 0 && dtgiven != 0.0) printf("Using deltaT = %.2fs.\n", dtgiven);
 
         if (!readline(f, s, sizeof s) || !scanword(s, defile, sizeof defile))
             mask |= 1 << 7;
@@ -185,7 +190,7 @@ int kconfig(const char *path, int verbose) {
     }
     Clightaud = clight * 86400.0 / au;
     Rearthau = radearth / au;
-    return mask;
+    return illegal ? KINIT_JDFLAG : mask;
 }
 
 // A data file named without a directory is looked for where users keep
@@ -241,7 +246,10 @@ int kinit(const struct orlopts *o) {
     else
         findconfig(path, sizeof path);
     int mask = kconfig(path, 1);
-    if (mask == KINIT_JDFLAG) return mask;
+    // An illegal time-scale line ends the program, unless an option gives
+    // the time scale instead.
+    if (mask == KINIT_JDFLAG && !(o && o->has_timescale)) return mask;
+    if (mask == KINIT_JDFLAG) mask = 1 << 5;
     applyopts(o, 1);
     kfindfiles();
     ephfile = fopen("eph.ans", "w");

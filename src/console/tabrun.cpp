@@ -172,7 +172,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     } else {
         findconfig(path, sizeof path);
     }
-    if (kconfig(path, 0) == KINIT_JDFLAG) {
+    if (kconfig(path, 0) == KINIT_JDFLAG && !o->has_timescale) {
         snprintf(msg, MSGLEN, "orl430: %s: line 6 is not a time scale (0, 1 or 2)", path);
         return 1;
     }

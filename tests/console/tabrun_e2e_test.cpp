@@ -249,6 +249,39 @@ TEST(TableRun, OptionsActAsTheConfiguration) {
     EXPECT_EQ(c.out.substr(c.out.find(k)), e.out.substr(e.out.find(k)));
 }
 
+// --time-scale stands in for an illegal time-scale line of the
+// configuration, in a table run and in the dialogue; without it the line
+// still ends the run.
+TEST(TableRun, TimeScaleOptionReplacesAnIllegalLine) {
+    std::vector<std::string> lines = split_fields(default_ini(), '\n');
+    lines[5] = "3";  // the time-scale line
+    std::string ini;
+    for (const auto &l : lines) ini += l + "\n";
+    const std::vector<std::string> table = {"--object", "sun", "--start", "2026-01-01", "--format", "csv"};
+    RunSetup bad = table_setup(table);
+    bad.ini = ini;
+    RunResult r = run_orl430(bad);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("line 6 is not a time scale"), std::string::npos) << r.err;
+
+    std::vector<std::string> withopt = table;
+    withopt.push_back("--time-scale");
+    withopt.push_back("ut");
+    RunSetup good = table_setup(withopt);
+    good.ini = ini;
+    RunResult g = run_orl430(good);
+    EXPECT_EQ(g.status, 0) << g.err;
+    EXPECT_EQ(csv_rows(g.out).at(0).at("scale"), "ut");
+
+    RunSetup dia = table_setup({"--time-scale", "ut"});
+    dia.ini = ini;
+    dia.input = "2026\n1\n1\n0\n0\n0\n1\n1\n0\n-1\n";
+    RunResult d = run_orl430(dia);
+    EXPECT_EQ(d.status, 0);
+    EXPECT_EQ(d.out.find("Illegal jdflag"), std::string::npos) << d.out;
+    EXPECT_NE(d.out.find("Input time is UT.\nEnter starting date"), std::string::npos) << d.out;
+}
+
 // States of the search: the Sun in the polar night and the midnight Sun.
 TEST(TableRun, StatesOfDaysWithoutRisingOrSetting) {
     struct {
