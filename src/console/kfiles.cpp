@@ -44,6 +44,10 @@ static bool readline(FILE *f, char *buf, int n) {
 static bool scandbl(const char *s, double *v) {
     char *end;
     errno = 0;
+    // Decimal numbers only, as in the catalogues: no hexadecimal float.
+    const char *p = s + strspn(s, " \t");
+    if (*p == '+' || *p == '-') p++;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return false;
     double x = strtod(s, &end);
     if (end == s || errno == ERANGE || !std::isfinite(x)) return false;
     *v = x;

@@ -363,7 +363,9 @@ int orlcli(int argc, char *const argv[]) {
     }
     if (o.help || o.version) {
         fputs(o.help ? usagetext() : versiontext(), stdout);
-        return fflush(stdout) == 0 ? 0 : 1;
+        if (fflush(stdout) == 0 && !ferror(stdout)) return 0;
+        fprintf(stderr, "orl430: write error: %s\n", strerror(errno));
+        return 1;
     }
     if (o.has_check) {
         const int rc = checkeph(o.check, stdout, stderr);

@@ -548,6 +548,11 @@ spkfile *spkopen(const char *path, char *why, size_t nwhy) {
         close(fd);
         return nullptr;
     }
+    if (!S_ISREG(st.st_mode)) {
+        say(why, nwhy, "not a regular file");
+        close(fd);
+        return nullptr;
+    }
     spkfile *f = new spkfile;
     f->fd = fd;
     const long long size = st.st_size;

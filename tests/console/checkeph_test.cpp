@@ -250,6 +250,16 @@ TEST(CheckEphemeris, RefusedFiles) {
     }
 }
 
+// A directory named as the file: said to be one, not "too short".
+TEST(CheckEphemeris, DirectoryIsNotAFile) {
+    RunSetup s;
+    s.links = {{"adir", "/tmp"}};
+    s.args = {"--check-ephemeris", "adir"};
+    RunResult r = run_orl430(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orl430: adir refused: not a regular file\n");
+}
+
 TEST(CheckEphemeris, UsageErrors) {
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"--check-ephemeris"},

@@ -245,6 +245,11 @@ TEST_F(Kinit, SettingsOutOfRange) {
         EXPECT_STREQ(defile, "de430.bsp");
     }
 
+    // A hexadecimal float is not a decimal number: an unreadable line.
+    ini("-71.13\n42.17\n0\n20\n1013\n0\n0x10\nde430.bsp\n");
+    EXPECT_EQ(run(), 1 << 6);
+    EXPECT_EQ(dtgiven, 0.0);
+
     // The ends of the ranges are settings like any other.
     ini("-360\n-90\n-500\n-100\n0\n0\n-1e7\nde430.bsp\n");
     EXPECT_EQ(run(), 0);
