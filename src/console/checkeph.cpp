@@ -196,6 +196,9 @@ const char *naifbody(int id) {
     return "body";
 }
 
+// The name is found as a run finds it: without a directory in the working directory, then the
+// data directories. One line per segment: target and centre by number and name, type, span as
+// calendar dates, days per record, records.
 int checkeph(const char *name, FILE *out, FILE *err) {
     char path[4096];
     finddata(name, path, sizeof path);

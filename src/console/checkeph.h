@@ -4,12 +4,9 @@
 #define ORL_CONSOLE_CHECKEPH_H
 #include <cstdio>
 
-// Opens the file name (found as a run finds it: a name without a directory
-// in the working directory, then the data directories) as a run would, and
-// prints on out one line per segment (target and centre by number and
-// name, type, span as calendar dates, days per record, records), then
-// which of the program's objects it serves.  Returns 0 for a usable file;
-// 1 for a refused one, with the reason in one line on err.
+// Opens the file name as a run finds it and prints on out its segments (bodies, type, span,
+// records) and which of the program's objects it serves. Returns 0 for a usable file, 1 for a
+// refused one (the reason in one line on err).
 int checkeph(const char *name, FILE *out, FILE *err);
 // Name of a NAIF body or lunar frame number ("Sun", "Mars barycentre",
 // "lunar frame"); "body" for numbers not known here.

@@ -64,6 +64,10 @@ static void scanvalue(const char *s, void *num, const char *format) {
     }
 }
 
+// Unread rest of a line longer than 39 characters answers the next prompt. Left unchanged: an
+// empty or unreadable answer, a non-finite double, a number that does not fit the variable.
+// At end of input callers should stop asking and call endofinput() (closes the answer file, exits
+// with status 0); a further getnum after the end does that itself, so no prompt loop can spin.
 int getnum(const char *msg, void *num, const char *format) {
     // A caller that asks again after being told that the input has ended
     // would wait for nothing: end the program instead.

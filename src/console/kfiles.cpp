@@ -242,6 +242,8 @@ int applyopts(const struct orlopts *o, int verbose) {
     return 0;
 }
 
+// The file has eight lines and an optional ninth naming the lunar orientation file; o's settings
+// are printed as the file's are. For KINIT_JDFLAG the driver prints "Illegal jdflag" and ends.
 int kinit(const struct orlopts *o) {
     printf("%s\n%s\n", banner1, banner2);
     char path[4096];

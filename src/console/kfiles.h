@@ -18,29 +18,22 @@ extern int linenum;
 
 struct orlopts;
 
-// Prints the banner, reads orl430_bsp.ini (or o's --config file), applies
-// o's settings (null: none; each printed as the file's are) (eight lines, and an optional
-// ninth naming the lunar orientation file), derives tlat, trho, Clightaud
-// and Rearthau and opens eph.ans.  Returns the mask of missing or
-// unreadable lines 1 to 8 (bit 0 for line 1); 0 when there is no file;
-// KINIT_JDFLAG for an illegal time-scale line, with nothing opened (the
-// driver prints "Illegal jdflag" and ends the program).
+// Prints the banner, reads orl430_bsp.ini (or o's --config), applies o (null: none), derives tlat,
+// trho, Clightaud, Rearthau, opens eph.ans. Returns the mask of missing or unreadable lines 1-8
+// (bit 0: line 1), 0 with no file, KINIT_JDFLAG (nothing opened) for an illegal time-scale line.
 int kinit(const struct orlopts *o);
 constexpr int KINIT_JDFLAG = -1;
-// Reads the configuration file at path into the site, weather, time-scale,
-// Delta T and file-name settings; prints what it read when verbose.  Sets
-// Clightaud and Rearthau.  Returns the mask as kinit does (0 when the file
-// is absent).
+// Reads the configuration file at path (site, weather, time scale, Delta T, file names), printing
+// it when verbose; sets Clightaud and Rearthau. Returns the mask as kinit does (0 when absent).
 int kconfig(const char *path, int verbose);
 // Sets the site: east longitude and geodetic latitude in degrees, height
 // in metres; derives tlat and trho.
 void setsite(double lon, double lat, double h);
 // Height of the site above the ellipsoid, metres.
 double siteheight(void);
-// Applies the settings that the options o give in place of the
-// configuration's (site, weather, time scale, Delta T, ephemeris); prints
-// each as the configuration's lines when verbose.  Returns 0, or -1 when
-// the ephemeris name does not fit (nothing changed then).
+// Applies o's settings over the configuration's (site, weather, time scale, Delta T, ephemeris),
+// printing each as a configuration line when verbose. Returns 0, or -1 (nothing changed) when the
+// ephemeris name does not fit.
 int applyopts(const struct orlopts *o, int verbose);
 // Replaces the ephemeris and lunar file names, when named without a
 // directory, by where they are found (working directory first).  A lunar
@@ -57,9 +50,11 @@ int getstar(struct star *el);
 // success, 1 when the entry was the Earth (its elements replace those of
 // the earth record), -1 on failure (with the message printed).
 int getorbit(struct orbit *el);
-// The same without asking or echoing: entry `entry` (from 1) of the
-// catalogue file, messages on msg.  Same returns as getstar and getorbit.
+// getstar without asking or echoing: entry `entry` (from 1) of the catalogue file, messages on
+// msg. Returns as getstar.
 int loadstar(const char *file, int entry, struct star *el, FILE *msg);
+// getorbit without asking or echoing: entry `entry` (from 1) of the catalogue file, messages on
+// msg. Returns as getorbit.
 int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg);
 
 #endif

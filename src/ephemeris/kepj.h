@@ -3,9 +3,8 @@
 #define ORL_EPHEMERIS_KEPJ_H
 #include "core/records.h"
 
-// Heliocentric J2000 position of a Keplerian orbit at the TDT date J, and
-// its polar coordinates on the ecliptic of the elements' equinox.  For
-// ecc >= 1, a is the perihelion distance and epoch the perihelion date.
+// Heliocentric J2000 position of orbit o at TDT date J, and its polar coordinates on the ecliptic
+// of the elements' equinox; for ecc >= 1, a is the perihelion distance, epoch the perihelion date.
 // Also leaves the position in pobjb and pobjh.
 int kepler0(double J, struct orbit *o, double rect[], double polar[]);
 

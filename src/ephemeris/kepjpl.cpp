@@ -158,6 +158,8 @@ void declose(void) {
     derefused = false;
 }
 
+// A file that fails the checks on first request is refused like one that cannot be opened, and
+// another name is asked (deask).
 int jpl(double J, int row, double p[], double v[]) {
     if (row == 13) return lunpck(J, p, v);  // the lunar angles' own file
     if (row < 1 || row > 14) return -1;

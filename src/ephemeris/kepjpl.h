@@ -49,13 +49,9 @@ struct deerror {
     char line[400]; // what failed, for every kind but DE_OUTSIDE
 };
 
-// Position (AU) and velocity (AU/day) of row `row` (derows) at the Julian
-// date J (ephemeris time); row 13 gives the lunar angles from lunpck.
-// Opens and checks the file on the first request (a file that fails the
-// checks is refused like one that cannot be opened, and another name
-// asked).  0 on success with p and v set; else p and v untouched and -1
-// for a date outside the row's segments or a failed read, -2 when the file
-// has no segment of the row's body, -3 for a damaged record.
+// Position (AU) and velocity (AU/day) of row `row` (derows; 13: lunpck's angles) at JD J (ephemeris
+// time); opens and checks the file on first request. 0 with p, v set; else p, v untouched and -1
+// (date outside the segments, failed read), -2 (no segment of the body), -3 (damaged record).
 int jpl(double J, int row, double p[], double v[]);
 // Index (0 for the first) of the record of row `row` that jpl() reads for
 // the date J: at the boundary of two records, the later one.  Opens the
@@ -72,12 +68,9 @@ void declose(void);
 // of o (a DE planet; null, the Earth and catalogue objects need only what
 // every file has).  Throws DE_ABSENT when it does not.
 void deready(const struct orbit *o);
-// Heliocentric J2000 position (AU) of the body of record o at the TDT date
-// J (geocentric for the Moon, o null) and its ecliptic J2000 polar
-// coordinates; a record with derow 0 is solved from its elements, the rest
-// come from the DE file.  Leaves psunb, pobjb, pobjh and their velocities
-// set (for the Earth, pearthb, vearth and jvearth too).  Throws deerror
-// when the file cannot serve the date or lacks the body.
+// Heliocentric J2000 position (AU) of o's body at TDT J (o null: geocentric Moon) and its ecliptic
+// J2000 polar coordinates, from the DE file or (derow 0) the elements. Leaves psunb, pobjb, pobjh
+// and velocities set (Earth: pearthb, vearth, jvearth too); throws deerror when the file fails.
 int kepler(double J, struct orbit *o, double rect[], double polar[]);
 // kepler() for a body of the DE file.
 int kepjpl(double J, struct orbit *o, double rect[], double polar[]);

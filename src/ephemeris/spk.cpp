@@ -667,6 +667,7 @@ long long spkrecord(const spkfile *f, int k, double J) {
     return recof(*f, k, J);
 }
 
+// Each record is checked against its segment when it is first read.
 int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) {
     if (k < 0 || k >= spkcount(f)) return SPK_OUTSIDE;
     const spkseg &s = f->segs[k];

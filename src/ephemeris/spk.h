@@ -42,10 +42,9 @@ enum {
 // Matches every body in spkhas, spkfind, spkspan and spkunsupported.
 constexpr int SPKANY = -2147483647 - 1;
 
-// Opens a DAF/SPK (ND 2, NI 6) or DAF/PCK (ND 2, NI 5) file, little- or
-// big-endian, and checks its directory, trailers and the first and last
-// record of each Chebyshev segment.  Null when it cannot be used, with the
-// reason in why (nwhy bytes, may be 0).
+// Opens a DAF/SPK (ND 2, NI 6) or DAF/PCK (ND 2, NI 5) file of either byte order, checking its
+// directory, trailers and each Chebyshev segment's first and last record. Null when it cannot be
+// used, with the reason in why (nwhy bytes, may be 0).
 spkfile *spkopen(const char *path, char *why, size_t nwhy);
 // Closes the file and frees its tables and records; null is allowed.
 void spkclose(spkfile *f);
@@ -71,11 +70,9 @@ double spkfirst(const spkfile *f);
 // evaluate (only types 2 and 3 are); -1 when there is none.
 int spkunsupported(const spkfile *f, int target, int centre);
 
-// State from segment k at Julian date J (TDB).  Ephemeris: p in km / unit,
-// v in km / unit per day; orientation: angles in radians / unit, rates per
-// day.  SPK_OK, else one of the errors above with p and v untouched (for
-// SPK_READ and SPK_CORRUPT the reason is left in spkwhy).  Each record is
-// checked against its segment when it is first read.
+// State from segment k at JD J (TDB): p in km / unit, v in km / unit per day (orientation: radians /
+// unit, rates per day). SPK_OK, else an error above with p, v untouched (for SPK_READ and
+// SPK_CORRUPT the reason is left in spkwhy).
 int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]);
 // Index (0 for the first) of the record of segment k that spkeval reads
 // for the Julian date J: at the boundary of two records, the later one.

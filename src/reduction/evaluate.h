@@ -23,10 +23,9 @@ int reduce_target(const struct target *tg, struct place *pl);
 int placeok(const struct place *pl);
 // The horizon the target rises and sets at (HORIZON_* of trnsit.h).
 int horizon_of(const struct target *tg);
-// The event search's evaluation (an evalfunc; ctx is the target): sets JD
-// to t, then TDT, UT and the Earth, and reduces silently into *pl.  Leaves
-// the date set to t.  An instant that is not finite gives a place of NaNs
-// (placeok false) without asking the ephemeris.
+// The event search's evalfunc (ctx the target): sets JD to t, then TDT, UT and the Earth, reduces
+// silently into *pl and leaves the date set to t. A non-finite t gives a place of NaNs (placeok
+// false) without asking the ephemeris.
 int evalat(void *ctx, double t, struct place *pl);
 
 // The report's place, kept for the search that follows it.
@@ -35,10 +34,8 @@ struct evalkept {
     double J;            // the report's instant (JD, the input scale)
     struct place pl;     // its place
 };
-// evalat for a search after a report (ctx an evalkept): at the report's
-// own instant the kept place is served instead of a second reduction (the
-// date is set to t as evalat sets it; the Earth's vectors are the
-// report's, of the same instant).  Other instants as evalat.
+// evalat for a search after a report (ctx an evalkept): at the report's instant it serves the kept
+// place (date set to t as evalat does; the Earth's vectors stay the report's); else as evalat.
 int evalat_kept(void *ctx, double t, struct place *pl);
 
 #endif

@@ -3,10 +3,9 @@
 #define ORL_REDUCTION_SUN_H
 #include "core/place.h"
 
-// Reduces and reports the Sun at TDT into *pl, ending in altaz; requires
-// kepler() for the Earth at TDT just before the call (rearth, eapolar).
-// Writes the light-time distance and the apparent place to the answer file
-// while printing.
+// Reduces and reports the Sun at TDT into *pl, ending in altaz; needs kepler() for the Earth at TDT
+// just before (rearth, eapolar). While printing, writes the light-time distance and the apparent
+// place to the answer file.
 int dosun(struct place *pl);
 
 #endif

@@ -3,10 +3,9 @@
 #define ORL_TOPOCENTRIC_ALTAZ_H
 #include "core/place.h"
 
-// From the apparent place pol (right ascension and declination of date,
-// radians; geocentric distance, AU, 1e38 for a star) at the instant J (UT)
-// to the topocentric place *tp at the site: diurnal aberration, parallax
-// and refraction; prints the steps while prtflg is set.
+// From the apparent place pol (RA and dec of date, radians; distance AU, 1e38 for a star) at UT J
+// to the topocentric place *tp at the site: diurnal aberration, parallax and refraction; prints
+// the steps while prtflg is set.
 int altaz(const double pol[3], double J, struct topoplace *tp);
 
 #endif

@@ -192,6 +192,9 @@ void add_crossing(evlevel *lv, double t, int rising) {
 
 }  // namespace
 
+// "Above" a level means strictly above. Since an event belongs to [t0, t1), successive days share
+// none. Assumes at most one extremum of the altitude within two steps; a graze above a level that
+// lasts less than about two seconds may go unseen.
 int dayevents(evfunc f, void *ctx, double t0, double t1, const double *extra, int nextra,
               evday *out) {
     if (!out) return -1;

@@ -40,12 +40,8 @@ struct evday {
     int nevals;                           // evaluations of the object used
 };
 
-// Searches [t0, t1) (UT Julian dates, 0 < t1 - t0 <= 2 days) for the crossings of
-// the object's horizon and of the nextra (0 to 7) fixed altitudes extra[] (degrees),
-// and for its upper transits.  "Above" a level means strictly above.  A crossing or
-// transit at an instant t belongs to the interval when t0 <= t < t1, so successive
-// days share none.  Assumes at most one extremum of the altitude within two steps;
-// a graze above a level that lasts less than about two seconds may go unseen.
+// Searches [t0, t1) (UT JD, 0 < t1 - t0 <= 2 days) for crossings of the horizon and of the nextra
+// (0-7) altitudes extra[] (degrees), and for upper transits; an event at t belongs when t0 <= t < t1.
 // Returns 0 with *out filled, or -1 (nothing evaluated, *out cleared) for bad arguments.
 int dayevents(evfunc f, void *ctx, double t0, double t1, const double *extra, int nextra,
               evday *out);

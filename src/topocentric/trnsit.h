@@ -49,10 +49,9 @@ struct evaluator {
 // (radians) and the rates and distance of *pl, for the given horizon.
 int trnsit(double J, double lha, double dec, int horizon,
            const struct place *pl, struct estimate *est);
-// Searches transit, rising and setting near the instant ut0 (UT) by
-// evaluating ev at successive estimates, silently; a search that does not
-// settle is named in out->warning.  Leaves JD, TDT and UT as the last
-// evaluation set them (the caller restores its date).
+// Refines transit, rising and setting near ut0 (UT) by evaluating ev silently at successive
+// estimates; a search that does not settle is named in out->warning. Leaves JD, TDT and UT as the
+// last evaluation set them (the caller restores its date).
 int iter_trnsit(const struct evaluator *ev, double ut0, struct events *out);
 // Prints the events of *e as the report's lines (after the "? " line of a
 // search that did not settle), and "? wrong event date." when none lies
