@@ -32,11 +32,9 @@ struct evrow {
 // (by jdflag and Delta T of the state).
 double input_jd(double ut);
 
-// Rows of the local date jdn, which runs over [t0, t1) UT, for target tg at the
-// site of the state: first the states of levels without an event (in the order
-// horizon, civil, nautical, astronomical, transit), then the events in time
-// order.  Evaluates through evalat (the date JD is left changed).  Returns the
-// number of rows written to rows[0..EVROWS_MAX-1], or -1 for bad arguments.
+// Rows of local date jdn ([t0, t1) UT) for tg at the site: the states of levels
+// without an event, then the events in time order.  Evaluates through evalat
+// (JD left changed).  Returns the rows written (at most EVROWS_MAX), or -1.
 int date_events(const struct target *tg, long jdn, double t0, double t1, struct evrow *rows);
 
 // Zone of the options: --tz, or UTC without it.  Returns 0, or -1 with a
@@ -48,13 +46,9 @@ int events_zone(const struct orlopts *o, struct tzone *z, FILE *err);
 // date given (taken in the input time scale).  -1 when it is out of range.
 long events_first_date(const struct orlopts *o, const struct tzone *z);
 
-// The events table of the run: o->count local dates from --start in the zone
-// of --tz, written to out in o->format (CSV, JSON Lines, or a readable text
-// for the report), and the chart of the first seven dates to o->chart when it
-// is set (written whole or not at all).  The configuration, the site and the
-// ephemeris must be ready; prints nothing else.  Returns 0, or 1 with a
-// message on err (an option that does not apply, an unknown zone, a date out
-// of range, a write error).
+// The events table of o->count local dates from --start in o->format on out,
+// and the chart of the first seven to o->chart (whole or not at all); settings
+// ready.  Returns 0, or 1 with a message on err.
 int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE *err);
 
 #endif

@@ -81,11 +81,9 @@ struct orlopts {
     const char *check;       // --check-ephemeris: file to check
 };
 
-// Reads the options argv[1..argc-1] into *o (defaults for those not
-// given).  Options are long ("--step 6h" or "--step=6h", or an unambiguous
-// beginning such as "--ste"); "--" ends them; --help and --version end the
-// reading at once.  Returns 0, or 2 for a usage error with one line (no
-// newline) naming the option and what was expected in err[OPTERRLEN].
+// Reads the long options argv[1..argc-1] ("--step 6h", "--step=6h", a unique
+// prefix; "--" ends them) into *o, defaults for the rest.  Returns 0, or 2 with
+// a one-line message (no newline) naming the option in err.
 int parseopts(int argc, char *const argv[], struct orlopts *o, char err[OPTERRLEN]);
 // Text of --help: the usage and every option, ending in a newline.
 const char *usagetext(void);
@@ -95,10 +93,9 @@ const char *versiontext(void);
 // The value parsers below return null on success, else the reason that
 // the value cannot be taken (a short phrase for an error message).
 
-// Reads a date "YYYY-MM-DD[THH:MM[:SS[.s]]]" (year of four or five digits,
-// negative for B.C. as in the dialogue, checked against the calendar), or
-// a Julian date "JD2461033.5" or "2461033.5" (a point is required without
-// "JD"; -0.5 to 21442328.5).  Leaves *d set on success.
+// Reads "YYYY-MM-DD[THH:MM[:SS[.s]]]" (negative years B.C. as in the dialogue)
+// or a Julian date "JD2461033.5" / "2461033.5" (-0.5 to 21442328.5), checked
+// against the calendar, into *d.
 const char *parsedate(const char *s, struct optdate *d);
 // Reads an interval: days ("1", "0.5", "-2") or a number with a unit d,
 // h, m or s ("6h", "30m", "10s").  *days is the interval in days.

@@ -23,10 +23,9 @@ struct target target_of(int num);
 // "Error, DE file boundary violation" and the body's span, a missing
 // body, a failed read or a corrupt record; on the stream to.
 void defailed(const struct deerror &e, FILE *to);
-// One tabulation date at JD: the date lines, the answer file's record, the
-// Earth, the object's report and its events, printed while prtflg is set.
-// A place or events that are not numbers (a degenerate record) are said in
-// one line instead, with no answer-file record: the result is then false.
+// One tabulation date at JD: date lines, eph.ans record, report and events
+// (printed while prtflg is set).  False, with one line said and no record,
+// when the place or the events are not numbers.
 bool tabulate(const struct target *tg);
 // Searches the transit, rising and setting near the date being tabulated
 // (UT as update() left it) into *evs, silently; JD, TDT and UT are

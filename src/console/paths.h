@@ -8,16 +8,13 @@
 // Name of the configuration file.
 constexpr const char *CONFIGNAME = "orl430_bsp.ini";
 
-// Finds the configuration: CONFIGNAME in the working directory, else
-// $XDG_CONFIG_HOME/orl430/CONFIGNAME ($HOME/.config when XDG_CONFIG_HOME is
-// unset, empty or relative).  Writes the path into out (size bytes).
-// Returns 0 when found; -1 when not (out holds CONFIGNAME).
+// Finds CONFIGNAME in the working directory, else in $XDG_CONFIG_HOME/orl430
+// ($HOME/.config/orl430); its path into out.  Returns 0 when found, -1 when
+// not (out holds CONFIGNAME).
 int findconfig(char *out, size_t size);
-// Finds a data file such as the ephemeris or the lunar file: a name with
-// a '/' is taken as given; else the working directory, then
-// $XDG_DATA_HOME/orl430 ($HOME/.local/share), then datadir().  Writes the
-// path into out; returns 0 when found or given with a directory, -1 when
-// not found or the path does not fit (out holds the name, cut to fit).
+// Finds a data file named without '/' in the working directory, then
+// $XDG_DATA_HOME/orl430 ($HOME/.local/share/orl430), then datadir(); path into
+// out.  0 when found (or named with a '/'), -1 when not (out holds the name).
 int finddata(const char *name, char *out, size_t size);
 // finddata with the installation's data directory given (null: none).
 int finddatain(const char *name, const char *installed, char *out, size_t size);

@@ -81,20 +81,18 @@ void msgname(char *dst, size_t size, const char *s, size_t len);
 // Name of an enum evstate, or null for EV_NONE and unknown values.
 const char *evname(int state);
 
-// Writes the JD as "YYYY-MM-DDTHH:MM:SS.sss" into buf (at least 32 bytes),
-// rounded to the millisecond; Julian calendar before 1582 October 15,
-// years B.C. negative without a year 0 (-1 is 1 B.C.), at least four
-// digits.  Returns 0, or -1 (buf empty) for a JD outside -0.5 to 21442328.5.
+// Writes JD as "YYYY-MM-DDTHH:MM:SS.sss" (the report's millisecond; Julian
+// calendar before 1582 October 15; -0001 is 1 B.C.) into buf (32 bytes).
+// Returns 0, or -1 with buf empty for a JD outside -0.5 to 21442328.5.
 int isotime(double jd, char *buf, size_t size);
 
 // Writes the header of a table in format fmt (enum tabfmt): the CSV line
 // of column names; nothing for JSON Lines and the report.  0, or -1 on a
 // write error.
 int writehead(FILE *f, int fmt, const int cols[], int ncols);
-// Writes row r in format fmt: one CSV record, or one JSON object whose keys
-// are the column names, each ended by a line end (CRLF for CSV, LF for
-// JSON).  Missing or non-finite numbers are empty fields or null.  Nothing
-// for the report.  0, or -1 on a write error.
+// Writes row r as one CSV record (CRLF) or one JSON object (LF) keyed by the
+// column names; missing or non-finite numbers empty or null; nothing for the
+// report.  0, or -1 on a write error.
 int writerow(FILE *f, int fmt, const struct tabrow *r, const int cols[], int ncols);
 
 // An output file written in full or not at all: the data goes to a
@@ -107,15 +105,13 @@ struct atomfile {
     char tmp[4096];      // the temporary file
 };
 
-// Creates the temporary file for target path in the same directory, open
-// for writing in a->f.  Returns 0, or -1 with errno set (nothing created).
-// Until atomcommit or atomabort, the temporary file is removed if the
-// program ends through exit().
+// Creates the temporary file for path beside it, open in a->f (removed if the
+// program exits before atomcommit or atomabort).  Returns 0, or -1 with errno
+// set and nothing created.
 int atomopen(struct atomfile *a, const char *path);
-// Flushes, syncs and closes a->f and renames the temporary file onto the
-// target (mode of an existing target kept, else 0666 less the umask).
-// Returns 0; -1 with errno set when any step failed, the temporary file
-// removed and the target as it was.
+// Flushes, syncs, closes and renames the temporary file onto the target (its
+// mode kept, else 0666 less the umask).  Returns 0; -1 with errno set when a
+// step failed, the temporary file removed and the target as it was.
 int atomcommit(struct atomfile *a);
 // Closes a->f and removes the temporary file; the target is untouched.
 void atomabort(struct atomfile *a);

@@ -8,15 +8,13 @@
 #include "reduction/evaluate.h"
 #include "topocentric/trnsit.h"
 
-// Runs the program for the arguments: --help and --version,
-// --check-ephemeris (checkeph's status), the dialogue
-// when no object is named (status as the dialogue's), else a table run.
-// Usage errors print one line on standard error and return 2.
+// Runs the program for the arguments: --help, --version, --check-ephemeris,
+// the dialogue when no object is named, else a table run; returns the exit
+// status (2 after a usage error's line on standard error).
 int orlcli(int argc, char *const argv[]);
-// A table run of the options o (o->table set): reads the configuration
-// quietly, applies the options and writes the table to standard output or
-// o->output.  Returns 0, or 1 with the reason on standard error, when a
-// file or a date cannot be served (no table is then presented).
+// A table run of o: the configuration read quietly, the options applied, the
+// table on standard output or o->output.  Returns 0, or 1 with the reason on
+// standard error and no table when a file or date cannot be served.
 int tabrun(const struct orlopts *o);
 // Fills row r from the evaluation pl of the object named name at JD (the
 // input time scale; TDT and UT as update() set them) and its events evs
