@@ -123,20 +123,10 @@ static bool passes(const struct target *tg);
 // Calendar date of J as "2000 January 1" (Gregorian from 1582 October 15,
 // Julian before, as the date lines have it).
 static void caldate(double J, char *buf, size_t n) {
-    const double z = std::floor(J + 0.5);
-    double a = z;
-    if (z >= 2299161.0) {
-        const double alpha = std::floor((z - 1867216.25) / 36524.25);
-        a = z + 1.0 + alpha - std::floor(alpha / 4.0);
-    }
-    const double b = a + 1524.0;
-    const double c = std::floor((b - 122.1) / 365.25);
-    const double d = std::floor(365.25 * c);
-    const double e = std::floor((b - d) / 30.6001);
-    const int day = static_cast<int>(b - d - std::floor(30.6001 * e));
-    const int month = static_cast<int>(e < 14.0 ? e - 1.0 : e - 13.0);
-    const double year = month > 2 ? c - 4716.0 : c - 4715.0;
-    snprintf(buf, n, "%.0f %s %d", year, months[month - 1], day);
+    long long year;
+    int month, day;
+    jdndate((long long)std::floor(J + 0.5), &year, &month, &day);
+    snprintf(buf, n, "%lld %s %d", year, months[month - 1], day);
 }
 
 // The messages of a DE file failure that ends the program.

@@ -2,6 +2,7 @@
 #include "console/table.h"
 
 #include "core/constants.h"
+#include "time/calendar.h"
 
 #include <cerrno>
 #include <cmath>
@@ -266,27 +267,6 @@ int pickcols(const char *list, int cols[], int *ncols, char *err, size_t errlen)
     }
 }
 
-namespace {
-
-// Calendar date of the day number z (Meeus, Astronomical Algorithms,
-// chapter 7): Gregorian from JD 2299161 (1582 October 15) on; astronomical
-// year numbers.
-void daydate(long long z, long long *year, int *month, int *day) {
-    long long a = z;
-    if (z >= 2299161) {
-        long long alpha = (long long)std::floor((z - 1867216.25) / 36524.25);
-        a = z + 1 + alpha - alpha / 4;
-    }
-    long long b = a + 1524;
-    long long c = (long long)std::floor((b - 122.1) / 365.25);
-    long long d = (long long)std::floor(365.25 * c);
-    long long e = (long long)std::floor((b - d) / 30.6001);
-    *day = (int)(b - d - (long long)std::floor(30.6001 * e));
-    *month = (int)(e < 14 ? e - 1 : e - 13);
-    *year = *month > 2 ? c - 4716 : c - 4715;
-}
-
-}  // namespace
 
 int isotime(double jd, char *buf, size_t size) {
     if (size > 0) buf[0] = '\0';
@@ -296,7 +276,7 @@ int isotime(double jd, char *buf, size_t size) {
     long long z = (long long)std::floor(jd + 0.5);
     long long year;
     int month, day;
-    daydate(z, &year, &month, &day);
+    jdndate(z, &year, &month, &day);
     const double g = day + (jd - (double)z + 0.5);
     const double s = 2.0 * PI * (g - std::floor(g)) * (12.0 / PI);
     int hour = (int)s;
@@ -312,7 +292,7 @@ int isotime(double jd, char *buf, size_t size) {
     }
     if (hour > 23) {  // rounded up to the next midnight
         hour -= 24;
-        daydate(++z, &year, &month, &day);
+        jdndate(++z, &year, &month, &day);
     }
     if (year <= 0) year -= 1;  // no year 0: astronomical 0 is 1 B.C.
     int n = snprintf(buf, size, "%s%04lld-%02d-%02dT%02d:%02d:%02ld.%03ld", year < 0 ? "-" : "",

@@ -153,3 +153,19 @@ int jtocals(double J, const char *scale) {
 int jtocal(double J) {
     return jtocals(J, J == TDT ? "TDT" : (J == UT ? "UT" : nullptr));
 }
+
+void jdndate(long long z, long long *year, int *month, int *day) {
+    // Meeus, Astronomical Algorithms, chapter 7.
+    long long a = z;
+    if (z >= 2299161) {
+        long long alpha = (long long)std::floor((z - 1867216.25) / 36524.25);
+        a = z + 1 + alpha - alpha / 4;
+    }
+    long long b = a + 1524;
+    long long c = (long long)std::floor((b - 122.1) / 365.25);
+    long long d = (long long)std::floor(365.25 * c);
+    long long e = (long long)std::floor((b - d) / 30.6001);
+    *day = (int)(b - d - (long long)std::floor(30.6001 * e));
+    *month = (int)(e < 14 ? e - 1 : e - 13);
+    *year = *month > 2 ? c - 4716 : c - 4715;
+}

@@ -14,6 +14,9 @@ constexpr double JD_CALEND = 21442328.5;
 int incalendar(double J);
 extern const char *const days[7];
 
+// Calendar date of the Julian day number z (the day from noon of JD z-0.5),
+// Julian calendar before 1582 October 15; astronomical years (0 is 1 B.C.).
+void jdndate(long long z, long long *year, int *month, int *day);
 // Julian date of a calendar date (years B.C. negative, no year 0; the
 // Julian calendar before 1582 October 15, announced by a printed line).
 // Months outside 1-12 carry into the year.
