@@ -17,7 +17,7 @@ namespace {
 enum optid {
     O_HELP, O_VERSION, O_OBJECT, O_STAR, O_ORBIT, O_CATALOGUE, O_START, O_STEP, O_COUNT,
     O_SITE, O_WEATHER, O_TIMESCALE, O_DELTAT, O_EPHEMERIS, O_CONFIG, O_FORMAT, O_OUTPUT,
-    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK,
+    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK, O_ECLIPSES, O_END, O_SHADOW,
 };
 
 struct optdef {
@@ -34,7 +34,8 @@ const optdef optdefs[] = {
     {"delta-t", 1, O_DELTAT},      {"ephemeris", 1, O_EPHEMERIS}, {"config", 1, O_CONFIG},
     {"format", 1, O_FORMAT},       {"output", 1, O_OUTPUT},       {"columns", 1, O_COLUMNS},
     {"events", 0, O_EVENTS},       {"tz", 1, O_TZ},               {"chart", 1, O_CHART},
-    {"check-ephemeris", 1, O_CHECK},
+    {"check-ephemeris", 1, O_CHECK}, {"eclipses", 0, O_ECLIPSES},   {"end", 1, O_END},
+    {"shadow", 1, O_SHADOW},
 };
 const int NOPTS = (int)(sizeof optdefs / sizeof optdefs[0]);
 
@@ -77,6 +78,14 @@ const char usage[] =
     "      --tz ZONE          local time of --events: +05:30, -08:00 or a zone name\n"
     "                         such as Europe/Berlin (default UT)\n"
     "      --chart FILE.svg   with --events, the altitude chart of the first 7 dates\n"
+    "\n"
+    "Eclipses:\n"
+    "      --eclipses         the lunar and solar eclipses from --start to --end (or\n"
+    "                         --count DAYS), with their circumstances at the site;\n"
+    "                         --format, --columns, --output, --tz and --chart apply\n"
+    "      --end DATE         end of the span of --eclipses\n"
+    "      --shadow RULE      the Earth's shadow of lunar eclipses: danjon (default)\n"
+    "                         or chauvenet\n"
     "\n"
     "Settings, in place of the configuration file's:\n"
     "      --config FILE      configuration file (default orl430_bsp.ini in the\n"
@@ -518,13 +527,27 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return badvalue(err, name, v, "expected report, csv or json");
     case O_OUTPUT:
         return takefile(err, name, v, &r->has_output, &r->output);
-    case O_COLUMNS: {
-        char why2[OPTERRLEN - 100];
-        if (pickcols(v, r->cols, &r->ncols, why2, sizeof why2) != 0)
-            return badvalue(err, name, v, why2);
+    case O_COLUMNS:
+        // Checked once all options are read: the eclipse table has columns of its own.
         r->has_columns = 1;
+        r->columns = v;
         return 0;
-    }
+    case O_ECLIPSES:
+        r->eclipses = 1;
+        return 0;
+    case O_END:
+        if ((why = parsedate(v, &r->end))) return badvalue(err, name, v, why);
+        r->has_end = 1;
+        return 0;
+    case O_SHADOW:
+        if (strcasecmp(v, "danjon") == 0)
+            r->shadow = 0;
+        else if (strcasecmp(v, "chauvenet") == 0)
+            r->shadow = 1;
+        else
+            return badvalue(err, name, v, "expected danjon or chauvenet");
+        r->has_shadow = 1;
+        return 0;
     case O_EVENTS:
         r->events = 1;
         return 0;
@@ -540,8 +563,39 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
     return 0;
 }
 
+// What the eclipse table asks of the other options.
+int eclipsecheck(struct orlopts *r, char *err) {
+    static const struct {
+        int orlopts::*has;
+        const char *name;
+    } notwith[] = {
+        {&orlopts::has_object, "--object"}, {&orlopts::has_star, "--star"},
+        {&orlopts::has_orbit, "--orbit"},   {&orlopts::has_catalogue, "--catalogue"},
+        {&orlopts::has_step, "--step"},     {&orlopts::events, "--events"},
+        {&orlopts::has_check, "--check-ephemeris"},
+    };
+    for (const auto &t : notwith)
+        if (r->*t.has) return fail(err, "orl430: --eclipses cannot go with %s", t.name);
+    if (!r->has_start)
+        return fail(err, "orl430: --eclipses needs --start, the first date (e.g. --start 2026-01-01)");
+    if (r->has_end == r->has_count)
+        return fail(err, "orl430: --eclipses needs either --end DATE or --count DAYS");
+    if (r->has_columns && r->format == FMT_REPORT)
+        return fail(err, "orl430: --columns needs --format csv or --format json");
+    r->table = 1;
+    return 0;
+}
+
 // What the options ask of each other, once all are read.
 int crosscheck(struct orlopts *r, char *err) {
+    if (r->eclipses) return eclipsecheck(r, err);
+    if (r->has_end || r->has_shadow)
+        return fail(err, "orl430: %s needs --eclipses", r->has_end ? "--end" : "--shadow");
+    if (r->has_columns) {
+        char why2[OPTERRLEN - 100];
+        if (pickcols(r->columns, r->cols, &r->ncols, why2, sizeof why2) != 0)
+            return badvalue(err, "columns", r->columns, why2);
+    }
     if (r->has_star && r->has_orbit) return fail(err, "orl430: --star and --orbit exclude each other");
     if (r->has_star || r->has_orbit) {
         int want = r->has_star ? 88 : 99;

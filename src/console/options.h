@@ -72,6 +72,7 @@ struct orlopts {
     int has_columns;
     int ncols;
     int cols[NCOLS];         // --columns: columns in order (default all)
+    const char *columns;     // --columns as given
     int events;              // --events given
     int has_tz;
     struct opttz tz;         // --tz
@@ -79,6 +80,11 @@ struct orlopts {
     const char *chart;       // --chart: SVG file
     int has_check;
     const char *check;       // --check-ephemeris: file to check
+    int eclipses;            // --eclipses: the eclipse table
+    int has_end;
+    struct optdate end;      // --end: the span's end (with --eclipses)
+    int has_shadow;
+    int shadow;              // --shadow: 0 danjon (default), 1 chauvenet
 };
 
 // Reads the long options argv[1..argc-1] ("--step 6h", "--step=6h", a unique

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "console/checkeph.h"
+#include "console/eclrun.h"
 #include "console/eventstab.h"
 #include "console/kfiles.h"
 #include "console/orl200.h"
@@ -40,13 +41,6 @@ int copyfile(FILE *f, FILE *g) {
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         if (fwrite(buf, 1, n, g) != n) return -1;
     return ferror(f) ? -1 : 0;
-}
-
-// Julian date of the option's starting date (input time scale).
-double startjd(const struct optdate *d) {
-    if (d->isjd) return d->jd;
-    return caltoj(d->year, d->month, (double)d->day) +
-           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
 }
 
 // ISO 8601 of the instant t in UT, marked "Z"; empty for none (-1).
@@ -140,7 +134,8 @@ void heading(const struct target *tg) {
         printf("\n                  %s\n", tg->orbit->name);
 }
 
-// The events table in place of the tabulation; its message kept in msg.
+// The events table (tg) or the eclipse table (tg null) in place of the
+// tabulation; its message kept in msg.
 int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, char *msg) {
     char *buf = nullptr;
     size_t len = 0;
@@ -149,7 +144,7 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, cha
         snprintf(msg, MSGLEN, "orl430: %s", strerror(errno));
         return 1;
     }
-    int rc = eventsrun(o, tg, out, err);
+    int rc = tg ? eventsrun(o, tg, out, err) : eclipsesrun(o, out, err);
     fclose(err);
     if (len > 0 && buf[len - 1] == '\n') buf[--len] = '\0';
     if (rc != 0) snprintf(msg, MSGLEN, "%s", len > 0 ? buf : "orl430: the events table failed");
@@ -180,7 +175,8 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     kfindfiles();
     deask = nullptr;  // a file that cannot be used ends the run
     ephfile = nullptr;
-    prtflg = o->format == FMT_REPORT && !o->events;
+    prtflg = o->format == FMT_REPORT && !o->events && !o->eclipses;
+    if (o->eclipses) return eventstable(o, nullptr, out, msg);
 
     struct target tg;
     const char *name = "";
@@ -241,6 +237,12 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 }
 
 }  // namespace
+
+double startjd(const struct optdate *d) {
+    if (d->isjd) return d->jd;
+    return caltoj(d->year, d->month, (double)d->day) +
+           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
+}
 
 void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
     clearrow(r);
@@ -314,8 +316,8 @@ int tabrun(const struct orlopts *o) {
     // (format report) or is kept aside for a failure's explanation.
     fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
-    // The events table is written by eventsrun alone, in every format.
-    dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
+    // The events and eclipse tables are written by their runs alone, in every format.
+    dup2(fileno(o->format == FMT_REPORT && !o->events && !o->eclipses ? out : diag), STDOUT_FILENO);
     int rc = run(o, out, diag, msg);
     fflush(stdout);
     if (ferror(stdout)) rc = -1;

@@ -1,0 +1,24 @@
+// The eclipse table of a run: the lunar and solar eclipses of a span with
+// their circumstances at the site, and the chart of the solar ones seen.
+#ifndef ORL_CONSOLE_ECLRUN_H
+#define ORL_CONSOLE_ECLRUN_H
+#include <cstdio>
+
+#include "console/options.h"
+#include "eclipses/eclipses.h"
+
+// The eclipse module's sky from the reduction of the program: the apparent
+// places of the Sun and the Moon at TT, sidereal time (the state's date left
+// set to the instant last asked for).
+eclipses::sky reduction_sky(void);
+// The configured site (tlong, glat and its height) for the eclipse module.
+eclipses::site config_site(void);
+// UT Julian date of the TT instant tt by the time-scale settings.
+double ut_of_tt(double tt);
+
+// The eclipses from o->start to o->end (or o->count days) in o->format on
+// out, and the chart to o->chart (whole or not at all); settings ready.
+// Returns 0, or 1 with a message on err and nothing written.
+int eclipsesrun(const struct orlopts *o, FILE *out, FILE *err);
+
+#endif
