@@ -9,7 +9,8 @@
 // and for extrema shorter than half the shortest interval between a maximum
 // and the next minimum; two events closer than that may both be missed.
 // Times are in whatever unit the caller uses (Julian days throughout this
-// program); the function must give the same value for the same t.
+// program); the function must give the same value for the same t, and is
+// evaluated from one step before t0 to two steps past t1.
 #ifndef ORL_SEARCH_SEARCH_H
 #define ORL_SEARCH_SEARCH_H
 
