@@ -278,7 +278,10 @@ bool solar_global(const sky &s, double tg, solar *e) {
     topo_geom g = topo_at(f.p, q);
     if (g.sep >= g.sun + g.m1) return false;
     const bool cen = central(g);
-    e->magnitude = cen ? g.m2 / g.sun : (g.sun + g.m1 - g.sep) / (2.0 * g.sun);
+    // The canons' magnitude: for a central eclipse the ratio of the
+    // diameters; else (L1 - D) / (L1 + L2) on the fundamental plane, the
+    // penumbra's radius L1 from the larger Moon, the umbra's L2 from the smaller.
+    e->magnitude = cen ? g.m2 / g.sun : (g.sun + g.m1 - g.sep) / (2.0 * g.sun + g.m1 - g.m2);
     e->lat = geodetic_lat(q) * 180.0 / PI;
     double lon = std::remainder(std::atan2(q.y, q.x) - s.gast(tg), 2.0 * PI);
     e->lon = lon * 180.0 / PI;
