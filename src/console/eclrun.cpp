@@ -186,15 +186,16 @@ erow solar_row(const eclipses::solar &e, const timer &tm) {
     return r;
 }
 
-// The columns asked for: --columns, else all (the local times with --tz).
-int pick(const struct orlopts *o, std::vector<int> *cols, FILE *err) {
+}  // namespace
+
+int eclipse_columns(const char *list, int tz, std::vector<int> *cols, char *why, size_t n) {
     cols->clear();
-    if (!o->has_columns) {
+    if (!list) {
         for (int i = 0; i < NECOLS; i++)
-            if (!COLUMNS[i].local || o->has_tz) cols->push_back(i);
+            if (!COLUMNS[i].local || tz) cols->push_back(i);
         return 0;
     }
-    const char *s = o->columns;
+    const char *s = list;
     for (;;) {
         const char *end = std::strchr(s, ',');
         std::string name(s, end ? (size_t)(end - s) : std::strlen(s));
@@ -206,13 +207,12 @@ int pick(const struct orlopts *o, std::vector<int> *cols, FILE *err) {
         if (c < 0) {
             std::string all;
             for (int i = 0; i < NECOLS; i++) all += (i ? "," : "") + std::string(COLUMNS[i].name);
-            std::fprintf(err, "orl430: --columns: no eclipse column '%s'; the columns are %s\n", shown,
-                         all.c_str());
+            std::snprintf(why, n, "no eclipse column '%s'; the columns are %s", shown, all.c_str());
             return 2;
         }
         for (int k : *cols)
             if (k == c) {
-                std::fprintf(err, "orl430: --columns: column '%s' named twice\n", shown);
+                std::snprintf(why, n, "column '%s' named twice", shown);
                 return 2;
             }
         cols->push_back(c);
@@ -221,6 +221,8 @@ int pick(const struct orlopts *o, std::vector<int> *cols, FILE *err) {
     }
     return 0;
 }
+
+namespace {
 
 std::string jsonstr(const std::string &s) {
     std::string o = "\"";
@@ -403,7 +405,11 @@ eclipses::site config_site(void) {
 
 int eclipsesrun(const struct orlopts *o, FILE *out, FILE *err) {
     std::vector<int> cols;
-    if (pick(o, &cols, err) != 0) return 1;
+    char why[2048];
+    if (eclipse_columns(o->has_columns ? o->columns : nullptr, o->has_tz, &cols, why, sizeof why) != 0) {
+        std::fprintf(err, "orl430: --columns: %s\n", why);
+        return 1;
+    }
     tzone z;
     if (events_zone(o, &z, err) != 0) return 1;
 

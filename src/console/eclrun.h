@@ -2,7 +2,9 @@
 // their circumstances at the site, and the chart of the solar ones seen.
 #ifndef ORL_CONSOLE_ECLRUN_H
 #define ORL_CONSOLE_ECLRUN_H
+#include <cstddef>
 #include <cstdio>
+#include <vector>
 
 #include "console/options.h"
 #include "eclipses/eclipses.h"
@@ -16,6 +18,10 @@ eclipses::site config_site(void);
 // UT Julian date of the TT instant tt by the time-scale settings.
 double ut_of_tt(double tt);
 
+// Reads the comma-separated column names of --columns (null: every column,
+// the local times only when tz is set) into *cols.  Returns 0, or 2 with the
+// reason (an unknown or repeated name) in why.
+int eclipse_columns(const char *list, int tz, std::vector<int> *cols, char *why, size_t n);
 // The eclipses from o->start to o->end (or o->count days) in o->format on
 // out, and the chart to o->chart (whole or not at all); settings ready.
 // Returns 0, or 1 with a message on err and nothing written.

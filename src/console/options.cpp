@@ -1,6 +1,7 @@
 // The command line: options, their values, the help and version texts.
 #include "console/options.h"
 
+#include "console/eclrun.h"
 #include "time/calendar.h"
 
 #include <cerrno>
@@ -598,6 +599,12 @@ int eclipsecheck(struct orlopts *r, char *err) {
         return fail(err, "orl430: --eclipses needs either --end DATE or --count DAYS");
     if (r->has_columns && r->format == FMT_REPORT)
         return fail(err, "orl430: --columns needs --format csv or --format json");
+    if (r->has_columns) {
+        std::vector<int> cols;
+        char why[OPTERRLEN - 100];
+        if (eclipse_columns(r->columns, r->has_tz, &cols, why, sizeof why) != 0)
+            return badvalue(err, "columns", r->columns, why);
+    }
     r->table = 1;
     return 0;
 }

@@ -217,21 +217,24 @@ axis_frame axis_at(const sky &s, double t) {
 const double POLAR = 1.0 - 1.0 / 298.257223563;
 
 // Where the shadow axis meets the ellipsoid on the Sun's side, into *q;
-// false when it misses, *q then the point of the Earth's outline nearest it.
+// false when it misses, *q then the point of the Earth nearest it.  Both
+// found where the ellipsoid, its polar axis stretched by 1 / POLAR, is the
+// unit sphere (the Besselian elements' scaled coordinates).
 bool axis_point(const axis_frame &f, vec *q) {
-    const vec p0 = f.x * f.ex + f.y * f.ey;
-    const double b2 = POLAR * POLAR;
-    const double A = f.g.x * f.g.x + f.g.y * f.g.y + f.g.z * f.g.z / b2;
-    const double B = 2.0 * (p0.x * f.g.x + p0.y * f.g.y + p0.z * f.g.z / b2);
-    const double C = p0.x * p0.x + p0.y * p0.y + p0.z * p0.z / b2 - 1.0;
-    const double disc = B * B - 4.0 * A * C;
-    if (disc >= 0.0) {
-        *q = p0 + ((-B + std::sqrt(disc)) / (2.0 * A)) * f.g;
-        return true;
-    }
-    const vec u = (1.0 / norm(p0)) * p0;
-    *q = (1.0 / std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z / b2)) * u;
-    return false;
+    vec m = f.p.moon, g = f.g;
+    m.z /= POLAR;
+    g.z /= POLAR;
+    g = (1.0 / norm(g)) * g;
+    const vec foot = m - dot(m, g) * g;  // nearest the centre on the axis
+    const double d2 = dot(foot, foot);
+    vec p;
+    bool hits = d2 < 1.0;
+    if (hits)
+        p = foot + std::sqrt(1.0 - d2) * g;
+    else
+        p = (1.0 / std::sqrt(d2)) * foot;
+    *q = {p.x, p.y, p.z * POLAR};
+    return hits;
 }
 
 // The discs seen from the point q (Earth radii): separation of the centres
