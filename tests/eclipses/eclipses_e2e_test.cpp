@@ -89,6 +89,18 @@ std::vector<std::vector<std::string>> oracle(char kind) {
 // The largest differences seen, printed by the tests.
 double worst_time = 0.0;
 
+// The count of lunar eclipses of the decade that Skyfield's eclipselib finds.
+size_t eclipselib_count() {
+    std::FILE *f = std::fopen((source_dir() + "/tests/oracle/eclipses.txt").c_str(), "r");
+    if (!f) return 0;
+    char line[1024];
+    unsigned n = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "# eclipselib (Chauvenet) finds %u", &n) == 1) break;
+    std::fclose(f);
+    return n;
+}
+
 // Both absent, or within tol days.
 void expect_time(const std::string &cell, const std::string &want, double tol, const std::string &what) {
     const double w = std::atof(want.c_str());
@@ -122,6 +134,10 @@ TEST(Eclipses, LunarDecadeAgreesWithOracle) {
         for (const auto &x : want)
             if (x[1] == rule) w.push_back(x);
         ASSERT_EQ(got.size(), w.size()) << rule;
+        // Skyfield's own search, on Chauvenet's rule, finds as many.
+        if (std::string(rule) == "chauvenet") {
+            EXPECT_EQ(got.size(), eclipselib_count()) << rule;
+        }
         for (size_t i = 0; i < w.size(); i++) {
             const Row &g = got[i];
             const std::vector<std::string> &o = w[i];
