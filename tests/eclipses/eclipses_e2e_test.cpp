@@ -197,12 +197,13 @@ TEST(Eclipses, SolarCanonValues) {
         {"2019-07-02T19:24:08", "total", -0.6466, 1.0459, -17.40, -109.00},
         {"2021-06-10T10:43:07", "annular", 0.9152, 0.9435, 80.82, -66.80},
         {"2022-10-25T11:01:20", "partial", 1.0701, 0.8619, NAN, NAN},
+        {"2013-11-03T12:47:36", "hybrid", 0.3272, 1.0159, 3.48, -11.70},
         {"2023-04-20T04:17:56", "hybrid", -0.3952, 1.0132, -9.60, 125.80},
         {"2023-10-14T18:00:41", "annular", 0.3753, 0.9520, 11.37, -83.10},
         {"2024-04-08T18:18:29", "total", 0.3431, 1.0566, 25.29, -104.14},
         {"2025-03-29T10:48:36", "partial", 1.0405, 0.9376, NAN, NAN},
     };
-    RunResult r = run_eclipses({"--start", "2017-01-01", "--end", "2026-01-01", "--format", "csv"});
+    RunResult r = run_eclipses({"--start", "2013-01-01", "--end", "2026-01-01", "--format", "csv"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<Row> rows = csv_rows(r.out);
     for (const canon &c : cases) {
@@ -282,6 +283,12 @@ TEST(Eclipses, FormatsAndLocalTime) {
     ASSERT_EQ(loc.size(), 27u) << loc;
     EXPECT_EQ(loc.substr(21), "-05:00");
     EXPECT_NEAR(jd_of(loc.substr(0, 21) + "Z") + 5.0 / 24.0, jd_of(g.at("max_ut")), 1e-7);
+
+    // --count 14 days from the same start: the same table.
+    RunResult days = run_eclipses({"--start", "2024-04-01", "--count", "14", "--site", "-96.797,32.777,140",
+                                   "--tz", "-05:00", "--format", "csv"});
+    ASSERT_EQ(days.status, 0) << days.err;
+    EXPECT_EQ(days.out, csv.out);
 
     a = span;
     a.insert(a.end(), {"--format", "json", "--columns", "kind,type,p1_ut,magnitude,c2_ut,visible,state"});
