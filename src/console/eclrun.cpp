@@ -292,7 +292,9 @@ std::string render(int fmt, const std::vector<int> &cols, const std::vector<erow
 // Moon's at its offset, north up and east to the left as in the sky.
 std::string chart(const std::vector<eclipses::solar> &seen, const eclipses::sky &s,
                   const eclipses::site &w, const tzone *z) {
-    const double PW = 240.0, PH = 260.0, SUNPX = 70.0;
+    // The Moon's disc reaches at most the Sun's radius plus the Moon's
+    // diameter from the panel's centre: about 3.2 Sun radii.
+    const double PW = 280.0, PH = 330.0, SUNPX = 40.0;
     const int n = (int)seen.size();
     std::string o;
     char buf[1024];
@@ -325,13 +327,15 @@ std::string chart(const std::vector<eclipses::solar> &seen, const eclipses::sky 
         o += buf;
         for (int p = 0; p < 3; p++) {
             const eclipses::discs d = eclipses::discs_at(s, w, times[p]);
-            const double cx = 10.0 + p * PW + PW / 2.0, cy = y0 + 30.0 + (PH - 60.0) / 2.0;
+            const double cx = 10.0 + p * PW + PW / 2.0, cy = y0 + 165.0;
             const double ut = ut_of_tt(times[p]);
             zlocal lt;
             long off = zone_local(z, ut, 1, &lt) == 0 ? lt.offset : 0;
             std::snprintf(
                 buf, sizeof buf,
                 "<g class=\"phase\" data-phase=\"%s\" data-time=\"%s\">\n"
+                "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" "
+                "stroke=\"#2c3344\"/>\n"
                 "<circle class=\"sun\" cx=\"%.3f\" cy=\"%.3f\" r=\"%.3f\" fill=\"#ffd24a\"/>\n"
                 "<circle class=\"moon\" cx=\"%.3f\" cy=\"%.3f\" r=\"%.3f\" fill=\"#2a2f3a\" "
                 "fill-opacity=\"0.92\"/>\n"
@@ -341,9 +345,10 @@ std::string chart(const std::vector<eclipses::solar> &seen, const eclipses::sky 
                 "text-anchor=\"middle\">N</text>\n"
                 "<text x=\"%.1f\" y=\"%.1f\" fill=\"#9aa\" font-family=\"sans-serif\" font-size=\"11\">E</text>\n"
                 "</g>\n",
-                phase[p], iso_tenths(ut, 0).c_str(), cx, cy, d.sun_radius * scale,
+                phase[p], iso_tenths(ut, 0).c_str(), cx - PW / 2.0 + 2.0, y0 + 20.0, PW - 4.0, PH - 26.0,
+                cx, cy, d.sun_radius * scale,
                 cx - d.east * scale, cy - d.north * scale, d.moon_radius * scale, cx, y0 + PH - 24.0,
-                label[p], iso_tenths(ut, off).c_str(), cx, y0 + 36.0, cx - PW / 2.0 + 4.0, cy + 4.0);
+                label[p], iso_tenths(ut, off).c_str(), cx, y0 + 32.0, cx - PW / 2.0 + 4.0, cy + 4.0);
             o += buf;
         }
         o += "</g>\n";

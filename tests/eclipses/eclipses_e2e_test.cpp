@@ -330,6 +330,7 @@ TEST(Eclipses, ChartDrawsTheDiscs) {
     ASSERT_TRUE(std::regex_search(svg, m, std::regex("data-scale=\"([0-9.e+-]+)\"")));
     const double scale = std::stod(m[1]);
     std::regex phase("<g class=\"phase\" data-phase=\"(\\w+)\" data-time=\"([^\"]+)\">\\s*"
+                     "(?:<rect[^>]*/>\\s*)?"
                      "<circle class=\"sun\" cx=\"([0-9.-]+)\" cy=\"([0-9.-]+)\" r=\"([0-9.]+)\"[^>]*/>\\s*"
                      "<circle class=\"moon\" cx=\"([0-9.-]+)\" cy=\"([0-9.-]+)\" r=\"([0-9.]+)\"");
     std::map<std::string, std::vector<double>> at;  // phase: sun x, y, r, moon x, y, r (arcsec)
