@@ -295,16 +295,24 @@ bool solar_global(const sky &s, double tg, solar *e) {
     e->type = g.m2 > g.sun ? SOLAR_TOTAL : SOLAR_ANNULAR;
     if (!hits) return true;
     // Along the central line: total somewhere and annular elsewhere is a
-    // hybrid eclipse.  The line lasts under four hours; sampled each minute.
+    // hybrid eclipse.  The line lasts under four hours: sampled each minute,
+    // and at its ends, where the Moon is farthest from the surface.
     bool total = false, annular = false;
-    for (int i = -150; i <= 150; i++) {
-        const double t = tg + i / 1440.0;
+    auto classify = [&](double t) {
         axis_frame h = axis_at(s, t);
         vec c;
-        if (!axis_point(h, &c)) continue;
+        if (!axis_point(h, &c)) return;
         topo_geom k = topo_at(h.p, c);
         (k.m2 > k.sun ? total : annular) = true;
-    }
+    };
+    for (int i = -150; i <= 150; i++) classify(tg + i / 1440.0);
+    auto inside = [&](double t) {
+        axis_frame h = axis_at(s, t);
+        vec c;
+        return axis_point(h, &c) ? 1.0 : -1.0;
+    };
+    for (const search::root &r : search::find_roots(inside, tg - 0.15, tg + 0.15, 0.005, TIME_TOL))
+        classify(r.sense > 0 ? r.t + TIME_TOL : r.t - 2.0 * TIME_TOL);
     if (total && annular) e->type = SOLAR_HYBRID;
     return true;
 }
