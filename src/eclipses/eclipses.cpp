@@ -411,9 +411,9 @@ std::vector<solar> solar_eclipses(const sky &s, const site &where, double t0, do
     std::vector<solar> out;
     for (const search::extremum &z : syzygies(s, t0, t1)) {
         if (z.kind != -1) continue;
-        // A conjunction far from the node: the Moon's shadow passes well
-        // clear of the Earth (more than 1.7 degrees).
-        if (z.value > 1.7 * PI / 180.0) continue;
+        // A conjunction far from the node: the penumbra reaches the Earth
+        // only within about 1.6 degrees (gamma 1.57 at the Moon's perigee).
+        if (z.value > 2.0 * PI / 180.0) continue;
         auto d2 = [&](double t) {
             axis_frame f = axis_at(s, t);
             return f.x * f.x + f.y * f.y;
