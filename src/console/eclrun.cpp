@@ -478,7 +478,13 @@ int eclipsesrun(const struct orlopts *o, FILE *out, FILE *err) {
         table = render(o->format, cols, rows, heading);
         if (o->has_chart) svg = chart(seen, s, w, &z);
     } catch (const deerror &e) {
-        if (e.kind == DE_ABSENT) {
+        if (!despk) {  // the file itself could not be used
+            if (defile[0])
+                std::fprintf(err, "orl430: cannot use the ephemeris %s\n", defile);
+            else
+                std::fprintf(err, "orl430: no ephemeris named: give --ephemeris FILE, or name one on "
+                                  "line 8 of the configuration\n");
+        } else if (e.kind == DE_ABSENT) {
             std::fprintf(err, "orl430: %s\n", e.line);
         } else {
             defailed(e, err);

@@ -371,6 +371,14 @@ TEST(Eclipses, Errors) {
     left_file(r, "t.csv", &exists);
     EXPECT_FALSE(exists);
 
+    RunSetup n;
+    n.ini = default_ini();
+    n.args = {"--eclipses", "--start", "2024-01-01", "--count", "30", "--ephemeris", "nothere.bsp"};
+    RunResult ne = run_orl430(n);
+    EXPECT_EQ(ne.status, 1);
+    EXPECT_EQ(ne.out, "");
+    EXPECT_NE(ne.err.find("orl430: cannot use the ephemeris nothere.bsp"), std::string::npos) << ne.err;
+
     struct bad {
         std::vector<std::string> args;
         const char *msg;
