@@ -20,13 +20,14 @@
 #include "core/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
-#include "core/printing.h"
+#include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "time/calendar.h"
 #include "console/kfiles.h"
 #include "ephemeris/kepj.h"
-#include "reduction/lonlat.h"
+#include "reduction/context.h"
+#include "reduction/stages.h"
 #include "support/harness.h"
 
 namespace {
@@ -389,13 +390,18 @@ TEST(CatalogueOrbits, SampleOrbitsReachTheSolver) {
         if (line.rfind("ecliptic long", 0) == 0) printed.push_back(line + "\n");
     ASSERT_EQ(printed.size(), entries.size()) << r.out;
 
-    objnum = 99;
+    quiet_reductions();
+    const context c = context_at(tdt);
     for (size_t k = 0; k < entries.size(); k++) {
-        double q[3], pol[3];
+        double q[3], pol[3], e[3];
         kepler0(tdt, &entries[k], q, pol);
-        prtflg = 1;
+        lonlat_of_date(c, q, e);
         testing::internal::CaptureStdout();
-        lonlat(q, tdt, pol, 1);
+        printf("ecliptic long");
+        dms(e[0]);
+        printf(" lat");
+        dms(e[1]);
+        printf(" rad %.9E\n", e[2]);
         fflush(stdout);
         EXPECT_EQ(printed[k], testing::internal::GetCapturedStdout())
             << entries[k].name;

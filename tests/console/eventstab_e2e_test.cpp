@@ -17,6 +17,7 @@
 
 #include "console/eventstab.h"
 #include "console/kfiles.h"
+#include "console/orl200.h"
 #include "core/place.h"
 #include "core/state.h"
 #include "support/harness.h"
@@ -316,7 +317,8 @@ TEST(EventsRun, ChartFollowsTheAltitude) {
         for (const auto &pt : P.points) {
             double h = through(P.xv, pt.first), alt = through(P.yv, pt.second);
             struct place pl;
-            evalat(&moon, input_jd(t0 + h / 24.0), &pl);
+            struct evalsetup es = setup_of(&moon, input_jd(t0 + h / 24.0));
+            evalat(&es, input_jd(t0 + h / 24.0), &pl);
             EXPECT_NEAR(alt, pl.topo.elevation, 0.05) << h;
         }
     }
