@@ -322,6 +322,38 @@ TEST(EventsRun, ChartFollowsTheAltitude) {
     }
 }
 
+// A Julian date given as --start is in the input time scale; in TT it is
+// taken back to UT by Delta T (TT - UT, about 69 s in 2026) before its local
+// date is found: 30 s after midnight TT is still the day before in UT.
+TEST(EventsRun, JulianDateStartNearMidnight) {
+    struct {
+        const char *start;
+        int jdflag;       // 1: the input is TT, 2: UT
+        double deltat;    // s; 0: the program's own
+        const char *tz;
+        const char *first;
+    } cases[] = {
+        {"JD2461396.50034722", 1, 69.184, "UTC", "2026-12-21"},  // 00:00:30 TT
+        {"2461396.50034722", 1, 0.0, "UTC", "2026-12-21"},
+        {"JD2461396.50115741", 1, 69.184, "UTC", "2026-12-22"},  // 00:01:40 TT
+        {"JD2461396.50034722", 2, 69.184, "UTC", "2026-12-22"},  // 00:00:30 UT
+        {"JD2461396.45868056", 1, 69.184, "+01:00", "2026-12-21"},  // 00:00:30 TT local
+        {"JD2461396.45868056", 2, 69.184, "+01:00", "2026-12-22"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.tz + " flag " + std::to_string(c.jdflag));
+        RunSetup s;
+        s.ini = default_ini(13.405, 52.52, 0.0, c.jdflag, c.deltat);
+        s.args = {"--object", "sun", "--events", "--start", c.start, "--count", "2", "--tz", c.tz,
+                  "--format", "csv"};
+        RunResult r = run_orl430(s);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<Row> rows = csv_rows(r.out);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front().at("date"), c.first);
+    }
+}
+
 namespace {
 
 const char *const SKY_READER = R"(
