@@ -308,7 +308,9 @@ TEST_F(Catalogue, OnlyTheNameEarthIsTheEarth) {
         } else {
             EXPECT_EQ(memcmp(&earth, &saved, sizeof earth), 0);
         }
-        if (c.rc == 0) EXPECT_STREQ(forbit.name, c.name);
+        if (c.rc == 0) {
+            EXPECT_STREQ(forbit.name, c.name);
+        }
         earth = saved;
     }
 }
