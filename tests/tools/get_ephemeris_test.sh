@@ -161,6 +161,11 @@ for fetcher in $fetchers; do
   has "$fetcher keptlunar" "already here but refused"
   only "$d/keptlunar" de440s.bsp
   cmp -s "$bpc" "$d/keptlunar/de440s.bsp" || fail "$fetcher: the lunar file in place was replaced"
+  mkdir -p "$d/keptspk" && cp "$excerpt" "$d/keptspk/de440s.bsp" &&
+    cp "$excerpt" "$d/keptspk/moon_pa_de440_200625.bpc"
+  run "$fetcher keptspk" 1 --base "$url/good" --dir "$d/keptspk"
+  has "$fetcher keptspk" "moon_pa_de440_200625.bpc is already here but refused"
+  cmp -s "$excerpt" "$d/keptspk/moon_pa_de440_200625.bpc" || fail "$fetcher: the file in place was replaced"
 
   # Moved to a_old_versions, the old address answering 404 or 410.
   run "$fetcher old" 0 --base "$url/good" --dir "$d/old" de421
