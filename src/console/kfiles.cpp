@@ -444,9 +444,9 @@ static int catdecimal(const char *s)
 // name is given, a following word cut to namesize - 1 characters.  minus[k]
 // tells whether the text of number k begins with a minus sign.  A line
 // with too few fields, a field that is not a decimal number or lies outside
-// its range lim[k], or a number that may have lost digits where an overlong
-// line was cut, is rejected with a message: the return is then 0 and
-// nothing of the line is used.
+// its range lim[k], or a number or a name shorter than namesize - 1 that
+// may have lost characters where an overlong line was cut, is rejected with
+// a message: the return is then 0 and nothing of the line is used.
 static int catfields(const char *line, int cut, int lineno, const char *file,
                      int nnum, const struct catrange lim[], double x[],
                      int minus[], char *name, int namesize, FILE *msg)
@@ -494,7 +494,8 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
         if (minus)
             minus[k] = (w[k][0] == '-');
     }
-    if (cut && !name && last_at_end) {
+    // A cut name kept whole would have been longer ("Earthling" cut to "Earth").
+    if (cut && last_at_end && (!name || (int)strlen(w[nnum]) < namesize - 1)) {
         fprintf(msg, "Line %d of %s is longer than %d characters.\n", lineno, file,
                CATLINE);
         return 0;

@@ -141,7 +141,7 @@ std::vector<const evrow *> named(const DateRows &D, const std::string &event) {
 
 TEST(EventsTable, SkyfieldSitesToTwoSeconds) {
     Fixture F = read_fixture();
-    ASSERT_EQ(F.sites.size(), 4u);
+    ASSERT_EQ(F.sites.size(), 5u);
     ASSERT_GT(F.levels.size(), 120u);
     const std::map<std::string, std::vector<std::string>> names = {
         {"horizon", {"rise", "set", "rise_set"}},
