@@ -13,6 +13,8 @@
 #include "console/eventstab.h"
 #include "console/kfiles.h"
 #include "console/orl200.h"
+#include "frames/nutate.h"
+#include "reduction/context.h"
 #include "console/table.h"
 #include "console/tabrun.h"
 #include "core/constants.h"
@@ -26,12 +28,15 @@
 
 namespace {
 
-// Sets the state's date to the TT instant tt (TDT, UT and JD in the input
-// time scale, as update() relates them).
-void set_tt(double tt) {
-    TDT = tt;
-    UT = ut_of_tt(tt);
-    JD = jdflag == 2 ? UT : TDT;
+// The instant of TT tt under the time-scale setting ts: UT by Delta T (of
+// the year of tt), the input-scale date as make_instant takes it.
+instant instant_tt(double tt, const timescale &ts) {
+    instant t;
+    t.tdt = tt;
+    t.deltat = ts.jdflag == 0 ? 0.0 : deltat_of(2000.0 + (tt - 2451545.0) / 365.25, ts.dtgiven);
+    t.ut = tt - t.deltat / 86400.0;
+    t.jd = ts.jdflag == 2 ? t.ut : tt;
+    return t;
 }
 
 // Days the search asks beyond either end of the span.
@@ -376,36 +381,31 @@ int write_all(FILE *f, const std::string &s) {
 
 }  // namespace
 
-double ut_of_tt(double tt) {
-    if (jdflag == 0) return tt;
-    return tt - deltat(2000.0 + (tt - 2451545.0) / 365.25) / 86400.0;
-}
+double ut_of_tt(double tt) { return instant_tt(tt, timescale{jdflag, dtgiven}).ut; }
 
-eclipses::sky reduction_sky(void) {
+eclipses::sky reduction_sky(dereader &r, const struct site &where, const timescale &ts) {
     eclipses::sky s;
-    s.places = [](double tt, eclipses::body *sun, eclipses::body *moon) {
-        const int prtsave = prtflg;
-        prtflg = 0;
-        set_tt(tt);
-        kepler(TDT, &earth, rearth, eapolar);
+    s.places = [&r, where, ts](double tt, eclipses::body *sun, eclipses::body *moon) {
+        const context c = make_context(instant_tt(tt, ts), where, r);
+        static const struct target tsun = {TARGET_SUN, nullptr, nullptr};
+        static const struct target tmoon = {TARGET_MOON, nullptr, nullptr};
         struct place pl;
-        const struct target ts = {TARGET_SUN, nullptr, nullptr}, tm = {TARGET_MOON, nullptr, nullptr};
-        reduce_target(&ts, &pl);
+        reduce_target(c, tsun, &pl);
         *sun = {pl.apparent[0], pl.apparent[1], pl.apparent[2]};
-        reduce_target(&tm, &pl);
+        reduce_target(c, tmoon, &pl);
         *moon = {pl.apparent[0], pl.apparent[1], pl.apparent[2]};
-        prtflg = prtsave;
     };
-    s.gast = [](double tt) {
-        set_tt(tt);
-        return sidrlt(UT, 0.0) * DTR / 240.0;
+    s.gast = [ts](double tt) {
+        const instant t = instant_tt(tt, ts);
+        const nutation n = make_nutation(t.tdt);
+        return sidereal(t.ut, 0.0, n.nutl, n.coseps) * DTR / 240.0;
     };
     s.earth_au = Rearthau;
     return s;
 }
 
-eclipses::site config_site(void) {
-    return eclipses::site_of(tlong * DTR, glat * DTR, siteheight(), aearth, 1.0 / flat);
+eclipses::site eclipse_site(const struct site &where, double height) {
+    return eclipses::site_of(where.tlong * DTR, where.glat * DTR, height, aearth, 1.0 / flat);
 }
 
 int eclipsesrun(const struct orlopts *o, FILE *out, FILE *err) {
@@ -434,7 +434,7 @@ int eclipsesrun(const struct orlopts *o, FILE *out, FILE *err) {
     int status = 0;
     std::string table, svg;
     try {
-        deready(nullptr);
+        dereader &reader = deopen(t0);
         // The Sun, the Earth-Moon barycentre, the Moon and the Earth.
         double J0 = -1e300, J1 = 1e300;
         for (int row : {10, 3, 11, 12}) {
@@ -452,8 +452,9 @@ int eclipsesrun(const struct orlopts *o, FILE *out, FILE *err) {
             prtflg = prtsave;
             return 1;
         }
-        const eclipses::sky s = reduction_sky();
-        const eclipses::site w = config_site();
+        const struct site where = config_site();
+        const eclipses::sky s = reduction_sky(reader, where, timescale{jdflag, dtgiven});
+        const eclipses::site w = eclipse_site(where, siteheight());
         std::vector<eclipses::lunar> lun = eclipses::lunar_eclipses(s, w, o->shadow, t0, t1);
         std::vector<eclipses::solar> sol = eclipses::solar_eclipses(s, w, t0, t1);
         timer tm{&z};

@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "console/options.h"
+#include "core/site.h"
 #include "eclipses/eclipses.h"
+#include "ephemeris/kepjpl.h"
+#include "time/deltat.h"
 
-// The eclipse module's sky from the reduction of the program: the apparent
-// places of the Sun and the Moon at TT, sidereal time (the state's date left
-// set to the instant last asked for).
-eclipses::sky reduction_sky(void);
-// The configured site (tlong, glat and its height) for the eclipse module.
-eclipses::site config_site(void);
+// The eclipse module's sky from the reduction: the apparent places of the
+// Sun and the Moon at TT through the reader r (kept by reference) for the
+// site where under the time-scale setting ts, and the sidereal time.
+eclipses::sky reduction_sky(dereader &r, const struct site &where, const timescale &ts);
+// The site where, height metres above the ellipsoid, for the eclipse module.
+eclipses::site eclipse_site(const struct site &where, double height);
 // UT Julian date of the TT instant tt by the time-scale settings.
 double ut_of_tt(double tt);
 
