@@ -152,6 +152,9 @@ TEST(Eclipses, LunarDecadeAgreesWithOracle) {
             const char *contacts[] = {"p1_ut", "u1_ut", "u2_ut", "u3_ut", "u4_ut", "p4_ut"};
             for (int k = 0; k < 6; k++) expect_time(g.at(contacts[k]), o[7 + k], 5 * SECOND, at + " " + contacts[k]);
             EXPECT_NEAR(num(g.at("moon_altitude_deg")), num(o[13]), 0.05) << at;
+            if (num(o[13]) > 0.1) {
+                EXPECT_EQ(g.at("visible"), "true") << at;
+            }
         }
     }
     std::printf("lunar: largest differences %.2f s, magnitude %.5f\n", worst_time, worst_mag);
@@ -263,6 +266,33 @@ TEST(Eclipses, SolarLocalAgreesWithOracle) {
         EXPECT_EQ(g.at("state"), state) << at;
     }
     std::printf("solar local: largest differences %.2f s, magnitude %.5f\n", worst_time, worst_mag);
+}
+
+// The span's ends in the input time scale: the eclipse greatest at
+// 18:18:29 TT, 18:17:20 UT, lies after a start of 18:17:30 in TT only.
+TEST(Eclipses, SpanInTheInputTimeScale) {
+    struct scase {
+        const char *scale;
+        const char *start;
+        size_t rows;
+    };
+    static const scase cases[] = {
+        {"tt", "2024-04-08T18:17:30", 1}, {"ut", "2024-04-08T18:17:30", 0},
+        {"tt", "2024-04-08T18:18:35", 0}, {"ut", "2024-04-08T18:17:10", 1},
+    };
+    for (const scase &c : cases) {
+        RunSetup s;
+        s.ini = default_ini();
+        s.args = {"--eclipses", "--time-scale", c.scale, "--delta-t", "69.2", "--start", c.start,
+                  "--end", "2024-04-09", "--format", "csv"};
+        RunResult r = run_orl430(s);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<Row> rows = csv_rows(r.out);
+        ASSERT_EQ(rows.size(), c.rows) << c.scale << " " << c.start;
+        if (c.rows) {
+            EXPECT_EQ(rows[0].at("greatest_ut").substr(0, 19), "2024-04-08T18:17:20");
+        }
+    }
 }
 
 // JSON Lines: the same cells, empty ones null, numbers bare; --tz adds the
