@@ -1,0 +1,19 @@
+// The geometry that the physical ephemeris needs, for the object of a
+// table row: read from the DE file (and the lunar orientation file) at the
+// row's instant, without touching the reduction's vectors.
+#ifndef ORL_CONSOLE_PHYSGEOM_H
+#define ORL_CONSOLE_PHYSGEOM_H
+#include "core/place.h"
+#include "physical/physical.h"
+#include "reduction/evaluate.h"
+
+// Where the Moon's orientation came from.
+enum { LIBSRC_NONE = 0, LIBSRC_FILE = 1, LIBSRC_IAU = 2 };
+
+// The geometry of target tg at TDT (the date set, pl its place) into *in, seen from the Earth's
+// centre (topo 0) or from the site (topo 1, at the local sidereal time of pl). For the Moon, euler
+// receives the orientation file's angles; *libsrc says which source holds. 0, or -1 for a star.
+int physgeom(const struct target *tg, const struct place *pl, int topo, struct physin *in,
+             double euler[3], int *libsrc);
+
+#endif
