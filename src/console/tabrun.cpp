@@ -16,12 +16,16 @@
 #include "console/kfiles.h"
 #include "console/orl200.h"
 #include "console/paths.h"
+#include "console/physgeom.h"
 #include "constellations/constel.h"
 #include "core/angles.h"
 #include "core/constants.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
+#include "ephemeris/lunpck.h"
+#include "librations/librations.h"
+#include "physical/physical.h"
 #include "time/calendar.h"
 #include "time/deltat.h"
 #include "time/zone.h"
@@ -157,6 +161,104 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, cha
     return rc;
 }
 
+// The physical ephemeris of the row's object, seen from the Earth's centre and from the site.
+struct physrow {
+    int ok;  // 0 for a star
+    struct physout geo, topo;
+    int libsrc;  // LIBSRC_*
+};
+
+// Computes *ph for tg at the date set (TDT; pl its place).
+void physcompute(const struct target *tg, const struct place *pl, struct physrow *ph) {
+    struct physin in;
+    double e[3];
+    ph->ok = physgeom(tg, pl, 0, &in, e, &ph->libsrc) == 0;
+    if (!ph->ok) return;
+    physical(&in, &ph->geo);
+    int src;
+    physgeom(tg, pl, 1, &in, e, &src);
+    physical(&in, &ph->topo);
+}
+
+void setfinite(struct tabnum *n, double x) {
+    if (std::isfinite(x)) setnum(n, x);
+}
+
+// The physical columns of row r; magnitude and illuminated replaced where the physical
+// ephemeris has them (the report keeps its own).
+void fillphys(struct tabrow *r, const struct target *tg, const struct physrow *ph) {
+    if (!ph->ok) return;
+    const struct physout &g = ph->geo, &t = ph->topo;
+    // Bodies with a brightness law of their own; for the others the row keeps the
+    // magnitude of their record.
+    const bool modelled =
+        tg->kind != TARGET_ORBIT || (tg->orbit->derow >= 1 && tg->orbit->derow <= 8);
+    if (modelled) {
+        r->magnitude.has = 0;
+        setfinite(&r->magnitude, g.magnitude);
+    }
+    if (std::isfinite(g.illuminated)) setnum(&r->illuminated, g.illuminated);
+    setfinite(&r->diameter, g.diameter);
+    setfinite(&r->phase, g.phase);
+    setfinite(&r->limb_pa, g.limb_pa);
+    setfinite(&r->pole_pa, g.pole_pa);
+    setfinite(&r->obs_lon, g.obs_lon);
+    setfinite(&r->obs_lat, g.obs_lat);
+    setfinite(&r->sun_lon, g.sun_lon);
+    setfinite(&r->sun_lat, g.sun_lat);
+    setfinite(&r->cm1, g.cm1);
+    setfinite(&r->cm2, g.cm2);
+    setfinite(&r->ring_earth, g.ring_earth);
+    setfinite(&r->ring_sun, g.ring_sun);
+    setfinite(&r->lib_lon, g.lib_lon);
+    setfinite(&r->lib_lat, g.lib_lat);
+    setfinite(&r->colongitude, g.colongitude);
+    if (ph->libsrc != LIBSRC_NONE)
+        setstr(r->libsrc, sizeof r->libsrc, ph->libsrc == LIBSRC_FILE ? "file" : "iau");
+    setfinite(&r->topo_lib_lon, t.lib_lon);
+    setfinite(&r->topo_lib_lat, t.lib_lat);
+    setfinite(&r->topo_pole_pa, t.pole_pa);
+}
+
+// The table of the lunar orientation angles at each date's TDT; the report
+// format prints the libration report of the dialogue for it.  0, or 1 with
+// the reason in msg.
+int librationtable(const struct orlopts *o, FILE *out, char *msg) {
+    const double jd0 = startjd(&o->start);
+    if (o->format != FMT_REPORT && writehead(out, o->format, o->cols, o->ncols) != 0) return -1;
+    for (int i = 0; i < o->count; i++) {
+        JD = jd0 + (double)i * o->step;
+        update();
+        double p[3], v[3];
+        const int rc = lunpck(TDT, p, v);
+        bool good = rc == 0;
+        for (int k = 0; k < 3 && good; k++) good = std::isfinite(p[k]) && std::isfinite(v[k]);
+        if (!good) {
+            snprintf(msg, MSGLEN, "orl430: the lunar orientation file %s cannot serve JD %.7f TDB",
+                     lpfile, TDT);
+            return 1;
+        }
+        if (o->format == FMT_REPORT) {
+            librations(TDT);
+            continue;
+        }
+        struct tabrow r;
+        clearrow(&r);
+        setnum(&r.jd, JD);
+        if (isotime(JD, r.time, sizeof r.time) != 0) r.time[0] = '\0';
+        setstr(r.scale, sizeof r.scale, scalename(jdflag));
+        setstr(r.object, sizeof r.object, "libration");
+        setnum(&r.phi, p[0]);
+        setnum(&r.theta, p[1]);
+        setnum(&r.psi, p[2]);
+        setnum(&r.phi_rate, v[0]);
+        setnum(&r.theta_rate, v[1]);
+        setnum(&r.psi_rate, v[2]);
+        if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
+    }
+    return 0;
+}
+
 // The run itself, with standard output already pointing where the report
 // or the library's messages belong.  0, or 1 with the reason in msg.
 int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
@@ -181,6 +283,8 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     deask = nullptr;  // a file that cannot be used ends the run
     ephfile = nullptr;
     prtflg = o->format == FMT_REPORT && !o->events;
+
+    if (o->object == 11) return librationtable(o, out, msg);
 
     struct target tg;
     const char *name = "";
@@ -209,6 +313,8 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
             kepler(TDT, &earth, rearth, eapolar);
             struct place pl;
             reduce_target(&tg, &pl);
+            struct physrow ph{};
+            if (placeok(&pl)) physcompute(&tg, &pl, &ph);
             struct events evs;
             if (!placeok(&pl) || !findevents(&tg, &evs)) {
                 snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
@@ -217,6 +323,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
             }
             struct tabrow r;
             fillrow(&r, name, &pl, &evs);
+            fillphys(&r, &tg, &ph);
             if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
         }
     } catch (const deerror &e) {
