@@ -58,7 +58,7 @@ const char usage[] =
     "Table:\n"
     "      --object NAME|N    sun, moon, mercury, venus, mars, jupiter, saturn,\n"
     "                         uranus, neptune, pluto, libration (the lunar\n"
-    "                         orientation angles), or a number 0-11 as in the\n"
+    "                         orientation angles), or a number 0-10 as in the\n"
     "                         dialogue (10: the built-in test orbit)\n"
     "      --star N           star on line N (from 1) of the star catalogue\n"
     "      --orbit N          body N (from 1) of the orbit catalogue\n"
@@ -448,11 +448,11 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         int num = objnumber(v);
         if (num < 0 && (strcmp(v, "88") == 0 || strcmp(v, "99") == 0)) num = atoi(v);
         // The lunar orientation angles, the dialogue's object 11.
-        if (num < 0 && (strcasecmp(v, "libration") == 0 || strcmp(v, "11") == 0)) num = 11;
+        if (num < 0 && strcasecmp(v, "libration") == 0) num = 11;
         if (num < 0)
             return badvalue(err, name, v,
                             "expected sun, moon, mercury, venus, mars, jupiter, saturn, uranus, "
-                            "neptune, pluto, libration or a number 0 to 11 (88 with --star, 99 "
+                            "neptune, pluto, libration or a number 0 to 10 (88 with --star, 99 "
                             "with --orbit)");
         r->has_object = 1;
         r->object = num;
