@@ -61,6 +61,10 @@ void bodyat(const struct target *tg, double J, double p[3], double s[3]) {
     }
 }
 
+void setfinite(struct tabnum *n, double x) {
+    if (std::isfinite(x)) setnum(n, x);
+}
+
 int body_of(const struct target *tg) {
     if (tg->kind == TARGET_SUN) return BODY_SUN;
     if (tg->kind == TARGET_MOON) return BODY_MOON;
@@ -146,4 +150,49 @@ int physgeom(const struct target *tg, const struct place *pl, int topo, struct p
         }
     }
     return 0;
+}
+
+void physcompute(const struct target *tg, const struct place *pl, struct physrow *ph) {
+    struct physin in;
+    double e[3];
+    ph->ok = physgeom(tg, pl, 0, &in, e, &ph->libsrc) == 0;
+    if (!ph->ok) return;
+    physical(&in, &ph->geo);
+    int src;
+    physgeom(tg, pl, 1, &in, e, &src);
+    physical(&in, &ph->topo);
+}
+
+void fillphys(struct tabrow *r, const struct target *tg, const struct physrow *ph) {
+    if (!ph->ok) return;
+    const struct physout &g = ph->geo, &t = ph->topo;
+    // Bodies with a brightness law of their own; for the others the row keeps the
+    // magnitude of their record.
+    const bool modelled =
+        tg->kind != TARGET_ORBIT || (tg->orbit->derow >= 1 && tg->orbit->derow <= 8);
+    if (modelled) {
+        r->magnitude.has = 0;
+        setfinite(&r->magnitude, g.magnitude);
+    }
+    if (std::isfinite(g.illuminated)) setnum(&r->illuminated, g.illuminated);
+    setfinite(&r->diameter, g.diameter);
+    setfinite(&r->phase, g.phase);
+    setfinite(&r->limb_pa, g.limb_pa);
+    setfinite(&r->pole_pa, g.pole_pa);
+    setfinite(&r->obs_lon, g.obs_lon);
+    setfinite(&r->obs_lat, g.obs_lat);
+    setfinite(&r->sun_lon, g.sun_lon);
+    setfinite(&r->sun_lat, g.sun_lat);
+    setfinite(&r->cm1, g.cm1);
+    setfinite(&r->cm2, g.cm2);
+    setfinite(&r->ring_earth, g.ring_earth);
+    setfinite(&r->ring_sun, g.ring_sun);
+    setfinite(&r->lib_lon, g.lib_lon);
+    setfinite(&r->lib_lat, g.lib_lat);
+    setfinite(&r->colongitude, g.colongitude);
+    if (ph->libsrc != LIBSRC_NONE)
+        setstr(r->libsrc, sizeof r->libsrc, ph->libsrc == LIBSRC_FILE ? "file" : "iau");
+    setfinite(&r->topo_lib_lon, t.lib_lon);
+    setfinite(&r->topo_lib_lat, t.lib_lat);
+    setfinite(&r->topo_pole_pa, t.pole_pa);
 }

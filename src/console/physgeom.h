@@ -3,6 +3,7 @@
 // row's instant, without touching the reduction's vectors.
 #ifndef ORL_CONSOLE_PHYSGEOM_H
 #define ORL_CONSOLE_PHYSGEOM_H
+#include "console/table.h"
 #include "core/place.h"
 #include "physical/physical.h"
 #include "reduction/evaluate.h"
@@ -15,5 +16,19 @@ enum { LIBSRC_NONE = 0, LIBSRC_FILE = 1, LIBSRC_IAU = 2 };
 // receives the orientation file's angles; *libsrc says which source holds. 0, or -1 for a star.
 int physgeom(const struct target *tg, const struct place *pl, int topo, struct physin *in,
              double euler[3], int *libsrc);
+
+// The physical ephemeris of a row's object, seen from the Earth's centre and from the site.
+struct physrow {
+    int ok;  // 0 for a star
+    struct physout geo, topo;
+    int libsrc;  // LIBSRC_*
+};
+
+// Computes *ph for tg at the date set (TDT, the Earth's vectors; pl its place), before the
+// event search moves the date. Throws deerror as the reduction does.
+void physcompute(const struct target *tg, const struct place *pl, struct physrow *ph);
+// The physical columns of row r (filled by fillrow) from *ph; magnitude and illuminated replaced
+// where the physical ephemeris has them (the report keeps its own).
+void fillphys(struct tabrow *r, const struct target *tg, const struct physrow *ph);
 
 #endif

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/catrun.h"
 #include "console/checkeph.h"
 #include "console/eventstab.h"
 #include "console/kfiles.h"
@@ -44,13 +45,6 @@ int copyfile(FILE *f, FILE *g) {
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         if (fwrite(buf, 1, n, g) != n) return -1;
     return ferror(f) ? -1 : 0;
-}
-
-// Julian date of the option's starting date (input time scale).
-double startjd(const struct optdate *d) {
-    if (d->isjd) return d->jd;
-    return caltoj(d->year, d->month, (double)d->day) +
-           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
 }
 
 // ISO 8601 of the instant t in UT, marked "Z"; empty for none (-1).
@@ -161,65 +155,6 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, cha
     return rc;
 }
 
-// The physical ephemeris of the row's object, seen from the Earth's centre and from the site.
-struct physrow {
-    int ok;  // 0 for a star
-    struct physout geo, topo;
-    int libsrc;  // LIBSRC_*
-};
-
-// Computes *ph for tg at the date set (TDT; pl its place).
-void physcompute(const struct target *tg, const struct place *pl, struct physrow *ph) {
-    struct physin in;
-    double e[3];
-    ph->ok = physgeom(tg, pl, 0, &in, e, &ph->libsrc) == 0;
-    if (!ph->ok) return;
-    physical(&in, &ph->geo);
-    int src;
-    physgeom(tg, pl, 1, &in, e, &src);
-    physical(&in, &ph->topo);
-}
-
-void setfinite(struct tabnum *n, double x) {
-    if (std::isfinite(x)) setnum(n, x);
-}
-
-// The physical columns of row r; magnitude and illuminated replaced where the physical
-// ephemeris has them (the report keeps its own).
-void fillphys(struct tabrow *r, const struct target *tg, const struct physrow *ph) {
-    if (!ph->ok) return;
-    const struct physout &g = ph->geo, &t = ph->topo;
-    // Bodies with a brightness law of their own; for the others the row keeps the
-    // magnitude of their record.
-    const bool modelled =
-        tg->kind != TARGET_ORBIT || (tg->orbit->derow >= 1 && tg->orbit->derow <= 8);
-    if (modelled) {
-        r->magnitude.has = 0;
-        setfinite(&r->magnitude, g.magnitude);
-    }
-    if (std::isfinite(g.illuminated)) setnum(&r->illuminated, g.illuminated);
-    setfinite(&r->diameter, g.diameter);
-    setfinite(&r->phase, g.phase);
-    setfinite(&r->limb_pa, g.limb_pa);
-    setfinite(&r->pole_pa, g.pole_pa);
-    setfinite(&r->obs_lon, g.obs_lon);
-    setfinite(&r->obs_lat, g.obs_lat);
-    setfinite(&r->sun_lon, g.sun_lon);
-    setfinite(&r->sun_lat, g.sun_lat);
-    setfinite(&r->cm1, g.cm1);
-    setfinite(&r->cm2, g.cm2);
-    setfinite(&r->ring_earth, g.ring_earth);
-    setfinite(&r->ring_sun, g.ring_sun);
-    setfinite(&r->lib_lon, g.lib_lon);
-    setfinite(&r->lib_lat, g.lib_lat);
-    setfinite(&r->colongitude, g.colongitude);
-    if (ph->libsrc != LIBSRC_NONE)
-        setstr(r->libsrc, sizeof r->libsrc, ph->libsrc == LIBSRC_FILE ? "file" : "iau");
-    setfinite(&r->topo_lib_lon, t.lib_lon);
-    setfinite(&r->topo_lib_lat, t.lib_lat);
-    setfinite(&r->topo_pole_pa, t.pole_pa);
-}
-
 // The table of the lunar orientation angles at each date's TDT; the report
 // format prints the libration report of the dialogue for it.  0, or 1 with
 // the reason in msg.
@@ -288,17 +223,18 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 
     struct target tg;
     const char *name = "";
-    if (pickobject(o, &tg, &name, msg)) return 1;
-
-    if (o->events) return eventstable(o, &tg, out, msg);
-
+    if (!o->all) {
+        if (pickobject(o, &tg, &name, msg)) return 1;
+        if (o->events) return eventstable(o, &tg, out, msg);
+        if (o->format == FMT_REPORT)
+            heading(&tg);
+        else if (writehead(out, o->format, o->cols, o->ncols) != 0)
+            return -1;
+    }
     const double jd0 = startjd(&o->start);
-    if (o->format == FMT_REPORT)
-        heading(&tg);
-    else if (writehead(out, o->format, o->cols, o->ncols) != 0)
-        return -1;
 
     try {
+        if (o->all) return catrun(o, out, msg, MSGLEN);
         for (int i = 0; i < o->count; i++) {
             JD = jd0 + (double)i * o->step;
             if (o->format == FMT_REPORT) {
@@ -348,6 +284,12 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 }
 
 }  // namespace
+
+double startjd(const struct optdate *d) {
+    if (d->isjd) return d->jd;
+    return caltoj(d->year, d->month, (double)d->day) +
+           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
+}
 
 void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
     clearrow(r);
@@ -424,6 +366,9 @@ int tabrun(const struct orlopts *o) {
     // The events table is written by eventsrun alone, in every format.
     dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
     int rc = run(o, out, diag, msg);
+    // A whole catalogue's table with refused entries is written all the same.
+    const int done = rc == CATRUN_REFUSED ? CATRUN_REFUSED : 0;
+    if (rc == CATRUN_REFUSED) rc = 0;
     fflush(stdout);
     if (ferror(stdout)) rc = -1;
     dup2(saved, STDOUT_FILENO);
@@ -450,7 +395,7 @@ int tabrun(const struct orlopts *o) {
             fprintf(stderr, "orl430: --output %s: %s\n", o->output, strerror(errno));
             return 1;
         }
-        return 0;
+        return done;
     }
     int bad = copyfile(out, stdout) != 0 || fflush(stdout) != 0;
     fclose(out);
@@ -458,7 +403,7 @@ int tabrun(const struct orlopts *o) {
         fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
         return 1;
     }
-    return 0;
+    return done;
 }
 
 int orlcli(int argc, char *const argv[]) {

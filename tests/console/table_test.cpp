@@ -224,6 +224,9 @@ Cell expect(const tabrow &r, int c) {
     for (const auto &p : phys)
         if (n == p.name) return num(r.*p.field, 1);
     if (n == "libration_source") return str(r.libsrc);
+    if (n == "name") return str(r.name);
+    if (n == "line") return num(r.line, 1);
+    if (n == "status") return str(r.status);
     ADD_FAILURE() << "column " << n << " has no expectation";
     return str("");
 }
