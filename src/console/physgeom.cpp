@@ -1,6 +1,8 @@
 // The geometry of the physical ephemeris, from the ephemeris files.
 #include "console/physgeom.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -141,7 +143,8 @@ int physgeom(const struct target *tg, const struct place *pl, int topo, struct p
 
     if (in->body == BODY_MOON) {
         double v[3];
-        if (lunpck(in->tdb, euler, v) == 0 && std::isfinite(euler[0]) &&
+        // A file that is not there is the IAU model's case, not an error to be told.
+        if (access(lpfile, R_OK) == 0 && lunpck(in->tdb, euler, v) == 0 && std::isfinite(euler[0]) &&
             std::isfinite(euler[1]) && std::isfinite(euler[2])) {
             in->euler = euler;
             *libsrc = LIBSRC_FILE;
