@@ -101,9 +101,12 @@ TEST(PhysicalOracle, PlanetsMagnitudePhaseLimb) {
 TEST(PhysicalOracle, MoonLibrationsFromTheOrientationFile) {
     const auto rows = oracle_rows('M');
     ASSERT_GT(rows.size(), 30u);
+    double worst_lib = 0.0, worst_col = 0.0;
     for (const auto &r : rows) {
         int src = 0;
         const physout o = physical_at(3, r[0], true, &src);
+        worst_lib = std::fmax(worst_lib, std::fmax(std::fabs(o.lib_lon - r[4]), std::fabs(o.lib_lat - r[5])));
+        worst_col = std::fmax(worst_col, std::fabs(adiff(o.colongitude, r[6])));
         SCOPED_TRACE("JD " + std::to_string(r[0]));
         EXPECT_EQ(src, LIBSRC_FILE);
         EXPECT_NEAR(o.phase, r[1], 2e-4);
@@ -114,6 +117,7 @@ TEST(PhysicalOracle, MoonLibrationsFromTheOrientationFile) {
         EXPECT_NEAR(adiff(o.colongitude, r[6]), 0.0, 1e-4);
         EXPECT_NEAR(adiff(o.pole_pa, r[7]), 0.0, 0.005);
     }
+    printf("largest differences: librations %.2e deg, colongitude %.2e deg\n", worst_lib, worst_col);
 }
 
 // The IAU lunar model is the mean-Earth frame, which lies about 0.03 deg from
