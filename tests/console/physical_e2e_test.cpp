@@ -180,9 +180,11 @@ TEST(PhysicalColumns, WhatDoesNotApplyIsEmpty) {
         for (const char *a : {"--start", "2026-12-25", "--format", "json"}) args.push_back(a);
         RunResult r = run_orl430(setup(args));
         ASSERT_EQ(r.status, 0) << c.who[1] << r.err;
-        for (const char *col : c.filled)
+        for (const char *col : c.filled) {
+            EXPECT_NE(r.out.find(std::string("\"") + col + "\":"), std::string::npos) << col;
             EXPECT_EQ(r.out.find(std::string("\"") + col + "\":null"), std::string::npos)
                 << c.who[1] << " " << col;
+        }
         for (const char *col : c.empty)
             EXPECT_NE(r.out.find(std::string("\"") + col + "\":null"), std::string::npos)
                 << c.who[1] << " " << col;
