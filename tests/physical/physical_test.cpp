@@ -31,16 +31,16 @@ physout physical_at(int obj, double tdt, bool lunar_file = true, int *libsrc = n
              lunar_file ? (shared_dir() + "/ephemeris/moon-pa-de405-1960-2060.bpc").c_str()
                         : "no-such-lunar-file.bpc");
     JD = TDT = UT = tdt;
-    kepler(TDT, &earth, rearth, eapolar);
     objnum = obj;
     elobject = planet_of(obj);
-    struct target tg = target_of(obj);
+    const struct target tg = target_of(obj);
+    const context c = context_at(tdt);
     struct place pl;
-    reduce_target(&tg, &pl);
+    observe(c, tg, &pl);
     physin in;
     double e[3];
     int src;
-    EXPECT_EQ(physgeom(&tg, &pl, 0, &in, e, &src), 0);
+    EXPECT_EQ(physgeom(c, tg, pl, 0, &in, e, &src), 0);
     if (libsrc) *libsrc = src;
     physout o;
     physical(&in, &o);
