@@ -1,6 +1,8 @@
 // The command line: options, their values, the help and version texts.
 #include "console/options.h"
 
+#include "core/state.h"
+#include "reduction/iau2006.h"
 #include "time/calendar.h"
 
 #include <cerrno>
@@ -17,7 +19,7 @@ namespace {
 enum optid {
     O_HELP, O_VERSION, O_OBJECT, O_STAR, O_ORBIT, O_CATALOGUE, O_START, O_STEP, O_COUNT,
     O_SITE, O_WEATHER, O_TIMESCALE, O_DELTAT, O_EPHEMERIS, O_CONFIG, O_FORMAT, O_OUTPUT,
-    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK,
+    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK, O_PRECISION,
 };
 
 struct optdef {
@@ -34,7 +36,7 @@ const optdef optdefs[] = {
     {"delta-t", 1, O_DELTAT},      {"ephemeris", 1, O_EPHEMERIS}, {"config", 1, O_CONFIG},
     {"format", 1, O_FORMAT},       {"output", 1, O_OUTPUT},       {"columns", 1, O_COLUMNS},
     {"events", 0, O_EVENTS},       {"tz", 1, O_TZ},               {"chart", 1, O_CHART},
-    {"check-ephemeris", 1, O_CHECK},
+    {"check-ephemeris", 1, O_CHECK}, {"precision", 1, O_PRECISION},
 };
 const int NOPTS = (int)(sizeof optdefs / sizeof optdefs[0]);
 
@@ -45,6 +47,7 @@ const char *const objnames[] = {
 
 const char *const scalenames[] = {"equal", "tt", "ut"};
 const char *const fmtnames[] = {"report", "csv", "json"};
+const char *const chainnames[] = {"spec", "iau2006"};
 
 const char usage[] =
     "Usage: orl430 [OPTION]...\n"
@@ -77,6 +80,9 @@ const char usage[] =
     "      --tz ZONE          local time of --events: +05:30, -08:00 or a zone name\n"
     "                         such as Europe/Berlin (default UT)\n"
     "      --chart FILE.svg   with --events, the altitude chart of the first 7 dates\n"
+    "      --precision CHAIN  reduction of csv, json and --events: spec (default,\n"
+    "                         the original models) or iau2006 (IAU 2006/2000A\n"
+    "                         through liberfa, when this build has it)\n"
     "\n"
     "Settings, in place of the configuration file's:\n"
     "      --config FILE      configuration file (default orl430_bsp.ini in the\n"
@@ -103,12 +109,11 @@ const char usage[] =
     "app_ra_deg, app_ra_h, app_dec_deg, distance_au, ecl_lon_deg, ecl_lat_deg,\n"
     "elongation_deg, magnitude, illuminated, constellation, lst_h, topo_ra_deg,\n"
     "topo_ra_h, topo_dec_deg, altitude_deg, azimuth_deg, transit_ut, rise_ut,\n"
-    "set_ut, events.  See orl430(1).\n"
+    "set_ut, events, chain.  See orl430(1).\n"
     "\n"
     "Exit status: 0 success, 1 a file or date that the run cannot serve,\n"
     "2 a usage error.\n";
 
-const char version[] = "orl430 1.0\n";
 
 bool isdig(char c) { return c >= '0' && c <= '9'; }
 
@@ -180,7 +185,22 @@ const char *takejd(const char *s, struct optdate *d) {
 }  // namespace
 
 const char *usagetext(void) { return usage; }
-const char *versiontext(void) { return version; }
+const char *versiontext(void) {
+    static char text[200];
+    if (!text[0]) {
+        if (iau2006_built())
+            snprintf(text, sizeof text, "orl430 1.0\nIAU 2006/2000A chain (--precision iau2006): "
+                     "built, with liberfa %s\n", iau2006_version());
+        else
+            snprintf(text, sizeof text, "orl430 1.0\nIAU 2006/2000A chain (--precision iau2006): "
+                     "not built (this build lacks liberfa)\n");
+    }
+    return text;
+}
+
+const char *chainname(int chain) {
+    return (chain == CHAIN_SPEC || chain == CHAIN_IAU2006) ? chainnames[chain] : nullptr;
+}
 
 const char *objname(int n) { return (n >= 0 && n <= 9) ? objnames[n] : nullptr; }
 const char *scalename(int jdflag) { return (jdflag >= 0 && jdflag <= 2) ? scalenames[jdflag] : nullptr; }
@@ -536,6 +556,18 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return takefile(err, name, v, &r->has_chart, &r->chart);
     case O_CHECK:
         return takefile(err, name, v, &r->has_check, &r->check);
+    case O_PRECISION:
+        for (int k = 0; k < 2; k++) {
+            if (strcasecmp(v, chainnames[k]) == 0) {
+                if (k == CHAIN_IAU2006 && !iau2006_built())
+                    return badvalue(err, name, v, "this build of orl430 lacks the IAU 2006/2000A "
+                                                  "chain (it was built without liberfa)");
+                r->has_precision = 1;
+                r->precision = k;
+                return 0;
+            }
+        }
+        return badvalue(err, name, v, "expected spec or iau2006");
     }
     return 0;
 }
@@ -571,7 +603,7 @@ int crosscheck(struct orlopts *r, char *err) {
             {&orlopts::has_count, "--count"},   {&orlopts::has_format, "--format"},
             {&orlopts::has_output, "--output"}, {&orlopts::has_columns, "--columns"},
             {&orlopts::events, "--events"},     {&orlopts::has_tz, "--tz"},
-            {&orlopts::has_chart, "--chart"},
+            {&orlopts::has_chart, "--chart"},   {&orlopts::has_precision, "--precision"},
         };
         for (const auto &t : tableonly)
             if (r->*t.has) return fail(err, "orl430: %s needs --object, --star or --orbit", t.name);
@@ -587,6 +619,9 @@ int crosscheck(struct orlopts *r, char *err) {
         return fail(err, "orl430: %s needs --events", r->has_tz ? "--tz" : "--chart");
     if (r->has_columns && r->format == FMT_REPORT)
         return fail(err, "orl430: --columns needs --format csv or --format json");
+    if (r->precision == CHAIN_IAU2006 && r->format == FMT_REPORT && !r->events)
+        return fail(err, "orl430: --precision iau2006 needs --format csv or json, or --events; "
+                         "the report shows the steps of the original chain");
     return 0;
 }
 

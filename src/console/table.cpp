@@ -58,6 +58,7 @@ const coldef coldefs[] = {
     STRCOL("rise_ut", rise),
     STRCOL("set_ut", set),
     {"events", CK_EV, offsetof(tabrow, events), 1.0, 0},
+    STRCOL("chain", chain),
 };
 static_assert(sizeof coldefs / sizeof coldefs[0] == NCOLS, "NCOLS is the number of columns");
 

@@ -53,10 +53,11 @@ struct tabrow {
     char rise[32];            // rising, ISO 8601 in UT
     char set[32];             // setting, ISO 8601 in UT
     int events;               // enum evstate of the three times
+    char chain[16];           // reduction chain: "spec" or "iau2006"
 };
 
 // Number of columns; column c (0 to NCOLS-1) is named colname(c).
-constexpr int NCOLS = 27;
+constexpr int NCOLS = 28;
 
 // Empties every field of *r (all values missing, events EV_NONE).
 void clearrow(struct tabrow *r);

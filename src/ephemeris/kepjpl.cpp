@@ -208,8 +208,7 @@ static deerror failure(double J, int row, int rc) {
     return e;
 }
 
-// jpl for the DE path; a failure is thrown to the console.
-static void jplchk(double J, int row, double p[], double v[]) {
+void jplchk(double J, int row, double p[], double v[]) {
     const int rc = jpl(J, row, p, v);
     if (rc != 0) throw failure(J, row, rc);
 }

@@ -53,6 +53,8 @@ struct deerror {
 // time); opens and checks the file on first request. 0 with p, v set; else p, v untouched and -1
 // (date outside the segments, failed read), -2 (no segment of the body), -3 (damaged record).
 int jpl(double J, int row, double p[], double v[]);
+// jpl() whose failure is thrown as the deerror that kepler() throws.
+void jplchk(double J, int row, double p[], double v[]);
 // Index (0 for the first) of the record of row `row` that jpl() reads for
 // the date J: at the boundary of two records, the later one.  Opens the
 // file like jpl(); -1 for a date or row that jpl() refuses, and for row 13.

@@ -5,6 +5,7 @@
 
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
+#include "reduction/iau2006target.h"
 #include "reduction/moonjpl.h"
 #include "reduction/rplanet.h"
 #include "reduction/rstar.h"
@@ -15,6 +16,7 @@
 int reduce_target(const struct target *tg, struct place *pl) {
     *pl = place{};
     pl->ecl_lon = pl->ecl_lat = pl->elongation = pl->magnitude = pl->illuminated = NAN;
+    if (redchain == CHAIN_IAU2006) return reduce_iau2006(tg, pl);
     switch (tg->kind) {
     case TARGET_SUN:
         return dosun(pl);

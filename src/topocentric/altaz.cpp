@@ -21,11 +21,14 @@ static double asin1(double x) { return std::asin(x > 1.0 ? 1.0 : (x < -1.0 ? -1.
 // pol: right ascension and declination of date (radians) and geocentric
 // distance (AU, 1e38 for a star); J the instant in UT.  pol is not changed.
 int altaz(const double pol[3], double J, struct topoplace *tp) {
+    return altaz_last(pol, J, sidrlt(J, tlong) * DTR / 240.0, tp);
+}
+
+int altaz_last(const double pol[3], double J, double last, struct topoplace *tp) {
     double ra = pol[0];
     double dec = pol[1];
     double dist = pol[2];
 
-    double last = sidrlt(J, tlong) * DTR / 240.0;
     if (prtflg) {
         printf("Local apparent sidereal time ");
         hms(last);
