@@ -146,6 +146,7 @@ tabrow samplerow(const char *name) {
     isotime(2461398.89015, r.transit, sizeof r.transit);
     isotime(2461398.60996, r.rise, sizeof r.rise);
     r.events = EV_NO_SET;
+    setstr(r.chain, sizeof r.chain, "iau2006");
     return r;
 }
 
@@ -198,6 +199,7 @@ Cell expect(const tabrow &r, int c) {
         const char *e = evname(r.events);
         return str(e ? e : "");
     }
+    if (n == "chain") return str(r.chain);
     ADD_FAILURE() << "column " << n << " has no expectation";
     return str("");
 }
