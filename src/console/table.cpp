@@ -59,6 +59,9 @@ const coldef coldefs[] = {
     STRCOL("set_ut", set),
     {"events", CK_EV, offsetof(tabrow, events), 1.0, 0},
     STRCOL("chain", chain),
+    STRCOL("name", name),
+    NUMCOL("line", line, 1.0, 0),
+    STRCOL("status", status),
 };
 static_assert(sizeof coldefs / sizeof coldefs[0] == NCOLS, "NCOLS is the number of columns");
 

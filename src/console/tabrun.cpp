@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/catrun.h"
 #include "console/checkeph.h"
 #include "console/eventstab.h"
 #include "console/kfiles.h"
@@ -41,13 +42,6 @@ int copyfile(FILE *f, FILE *g) {
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         if (fwrite(buf, 1, n, g) != n) return -1;
     return ferror(f) ? -1 : 0;
-}
-
-// Julian date of the option's starting date (input time scale).
-double startjd(const struct optdate *d) {
-    if (d->isjd) return d->jd;
-    return caltoj(d->year, d->month, (double)d->day) +
-           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
 }
 
 // ISO 8601 of the instant t in UT, marked "Z"; empty for none (-1).
@@ -201,17 +195,18 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 
     struct target tg;
     const char *name = "";
-    if (pickobject(o, &tg, &name, msg)) return 1;
-
-    if (o->events) return eventstable(o, &tg, out, msg);
-
+    if (!o->all) {
+        if (pickobject(o, &tg, &name, msg)) return 1;
+        if (o->events) return eventstable(o, &tg, out, msg);
+        if (o->format == FMT_REPORT)
+            heading(&tg);
+        else if (writehead(out, o->format, o->cols, o->ncols) != 0)
+            return -1;
+    }
     const double jd0 = startjd(&o->start);
-    if (o->format == FMT_REPORT)
-        heading(&tg);
-    else if (writehead(out, o->format, o->cols, o->ncols) != 0)
-        return -1;
 
     try {
+        if (o->all) return catrun(o, out, msg, MSGLEN);
         for (int i = 0; i < o->count; i++) {
             JD = jd0 + (double)i * o->step;
             if (o->format == FMT_REPORT) {
@@ -258,6 +253,12 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 }
 
 }  // namespace
+
+double startjd(const struct optdate *d) {
+    if (d->isjd) return d->jd;
+    return caltoj(d->year, d->month, (double)d->day) +
+           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
+}
 
 void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
     clearrow(r);
@@ -335,6 +336,9 @@ int tabrun(const struct orlopts *o) {
     // The events table is written by eventsrun alone, in every format.
     dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
     int rc = run(o, out, diag, msg);
+    // A whole catalogue's table with refused entries is written all the same.
+    const int done = rc == CATRUN_REFUSED ? CATRUN_REFUSED : 0;
+    if (rc == CATRUN_REFUSED) rc = 0;
     fflush(stdout);
     if (ferror(stdout)) rc = -1;
     dup2(saved, STDOUT_FILENO);
@@ -361,7 +365,7 @@ int tabrun(const struct orlopts *o) {
             fprintf(stderr, "orl430: --output %s: %s\n", o->output, strerror(errno));
             return 1;
         }
-        return 0;
+        return done;
     }
     int bad = copyfile(out, stdout) != 0 || fflush(stdout) != 0;
     fclose(out);
@@ -369,7 +373,7 @@ int tabrun(const struct orlopts *o) {
         fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
         return 1;
     }
-    return 0;
+    return done;
 }
 
 int orlcli(int argc, char *const argv[]) {
