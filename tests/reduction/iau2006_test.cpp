@@ -47,6 +47,24 @@ struct Row {
     double cat[6];  // a star's ra, dec (deg), pmra cos dec, pmdec (mas/yr), px (mas), rv (km/s)
 };
 
+// A star's catalogue record at another epoch and equinox (M rows): its
+// number, then the epoch (JD), ra, dec (deg), dRA/dt, dDec/dt (mas/yr),
+// px (mas), rv (km/s).
+std::vector<std::vector<double>> epoch_records() {
+    std::vector<std::vector<double>> out;
+    FILE *f = fopen((source_dir() + "/tests/oracle/iau2006_places.txt").c_str(), "r");
+    if (!f) return out;
+    char line[512];
+    while (fgets(line, sizeof line, f)) {
+        std::vector<double> v(8);
+        if (sscanf(line, "M %lf %lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4],
+                   &v[5], &v[6], &v[7]) == 8)
+            out.push_back(v);
+    }
+    fclose(f);
+    return out;
+}
+
 std::vector<Row> rows() {
     std::vector<Row> out;
     FILE *f = fopen((source_dir() + "/tests/oracle/iau2006_places.txt").c_str(), "r");
@@ -204,6 +222,41 @@ TEST_F(Iau2006, StarsAsLiberfasAtciqn) {
         worst = std::max(worst, d);
     }
     printf("largest difference of the stars from liberfa's eraAtciqn: %.4f mas\n", worst / MAS);
+}
+
+// A star given at the mean equator and equinox of another epoch (its
+// place and motion at that epoch): the same apparent places as Skyfield
+// gives for it from its ICRS place at J2000.
+TEST_F(Iau2006, StarsOfAnotherEquinoxAsSkyfield) {
+    const std::vector<std::vector<double>> recs = epoch_records();
+    ASSERT_EQ(recs.size(), 2u);
+    double worst = 0.0;
+    int n = 0;
+    for (const std::vector<double> &m : recs) {
+        struct star s{};
+        s.epoch = m[1];
+        s.ra = m[2] * DTR;
+        s.dec = m[3] * DTR;
+        s.mura = m[4] / 3.6e6 * DTR * 100.0;
+        s.mudec = m[5] / 3.6e6 * DTR * 100.0;
+        s.px = m[6] / 3.6e6 * DTR;
+        s.v = m[7];
+        for (const Row &r : all) {
+            if (!r.star || r.id != (int)m[0]) continue;
+            SCOPED_TRACE("star " + std::to_string(r.id) + " of epoch " + std::to_string(m[1]) +
+                         " TT " + std::to_string(r.tt));
+            chaintimes t = times_of(r);
+            chainplace c{};
+            ASSERT_EQ(iau2006_star(&s, &t, states, nullptr, &c), 0);
+            const double d = sep(c.apparent[0] * RTD, c.apparent[1] * RTD, r.ra, r.dec);
+            EXPECT_LT(d, 1.0 * MAS);
+            worst = std::max(worst, d);
+            n++;
+        }
+    }
+    EXPECT_EQ(n, 18);
+    printf("largest difference of stars of another equinox from skyfield: %.3f mas\n",
+           worst / MAS);
 }
 
 // A date the file does not cover is the reader's failure, returned as such.
