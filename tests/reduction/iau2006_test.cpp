@@ -134,7 +134,7 @@ class Iau2006 : public ::testing::Test {
 };
 
 TEST_F(Iau2006, ApparentPlacesWithinAMilliarcsecondOfSkyfield) {
-    double worst = 0.0, worst_astrom = 0.0, worst_body = 0.0;
+    double worst = 0.0, worst_astrom = 0.0, worst_body = 0.0, worst_star = 0.0;
     for (const Row &r : all) {
         SCOPED_TRACE((r.star ? "star " : "body ") + std::to_string(r.id) + " TT " +
                      std::to_string(r.tt));
@@ -147,15 +147,19 @@ TEST_F(Iau2006, ApparentPlacesWithinAMilliarcsecondOfSkyfield) {
             EXPECT_NEAR(c.astrom[2], r.dist, 1e-9);
         }
         worst = std::max(worst, d);
-        if (!r.star) worst_body = std::max(worst_body, d);
+        if (r.star)
+            worst_star = std::max(worst_star, d);
+        else
+            worst_body = std::max(worst_body, d);
         worst_astrom = std::max(worst_astrom, d0);
         // Greenwich apparent sidereal time within 0.1 ms.
         double dg = c.gast * RTD / 15.0 - r.gast;
         dg -= 24.0 * std::round(dg / 24.0);
         EXPECT_LT(std::fabs(dg) * 3600.0, 1e-4);
     }
-    printf("largest difference from skyfield: apparent %.3f mas (Sun, Moon and planets %.3f), "
-           "astrometric %.3f mas\n", worst / MAS, worst_body / MAS, worst_astrom / MAS);
+    printf("largest difference from skyfield: apparent %.3f mas (Sun, Moon and planets %.3f, "
+           "stars %.3f), astrometric %.3f mas\n", worst / MAS, worst_body / MAS, worst_star / MAS,
+           worst_astrom / MAS);
 }
 
 // liberfa's CIO-based route from the GCRS to the CIRS (X, Y, s series, the
