@@ -214,6 +214,29 @@ TEST(Precision, Errors) {
     EXPECT_NE(r.err.find("which this build of orl430 lacks"), std::string::npos) << r.err;
 }
 
+// Arcturus of the catalogue at B1950 (FK4, made from its J2000 line by
+// liberfa's eraFk524, which took that line for FK5) comes back through
+// FK4 to FK5 and FK5 to the ICRS: as the J2000 line but for the FK5
+// frame's offset and spin from the ICRS (some 30 mas, and 0.7 mas a year).
+TEST(Precision, StarOfTheB1950Catalogue) {
+    if (!iau2006_built()) GTEST_SKIP() << "this build lacks liberfa";
+    std::vector<std::map<std::string, std::string>> got;
+    for (const char *line : {"6", "57"}) {
+        RunSetup s = setup({"--star", line, "--start", "2026-03-01", "--format", "csv",
+                            "--precision", "iau2006", "--columns", "object,app_ra_deg,app_dec_deg"});
+        s.links = {{"star.cat", shared_dir() + "/catalogues/star.cat"}};
+        RunResult r = run_orl430(s);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto t = csv_rows(r.out);
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_EQ(t[0]["object"], "alBoo");
+        got.push_back(t[0]);
+    }
+    const double d = sep(num(got[0], "app_ra_deg"), num(got[0], "app_dec_deg"),
+                         num(got[1], "app_ra_deg"), num(got[1], "app_dec_deg"));
+    EXPECT_LT(d, 60.0 * MAS);
+}
+
 // The events of a day from the chain: the same instants as the original
 // chain's to well under a second (the chains differ by milliarcseconds),
 // and the table's transit the instant the hour angle of the chain's own
