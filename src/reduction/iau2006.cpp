@@ -245,11 +245,4 @@ int iau2006_star(const struct star *s, const chaintimes *t, chainstates fn, void
     return 0;
 }
 
-void iau2006_unbias(double v[3]) {
-    double rb[3][3], rp[3][3], rbp[3][3], w[3];
-    eraBp06(ERFA_DJ00, 0.0, rb, rp, rbp);
-    eraTrxp(rb, v, w);
-    eraCp(w, v);
-}
-
 #endif

@@ -66,8 +66,6 @@ int iau2006_body(int body, const struct chaintimes *t, chainstates fn, void *ctx
 // space motion, parallax, deflection, aberration. 0, or the first non-zero result of fn.
 int iau2006_star(const struct star *s, const struct chaintimes *t, chainstates fn, void *ctx,
                  struct chainplace *out);
-// Rotates the J2000 dynamical-frame vector v (of a Keplerian orbit) onto the ICRS, in place.
-void iau2006_unbias(double v[3]);
 #endif
 
 #endif

@@ -21,7 +21,8 @@ int reduce_iau2006(const struct target *, struct place *) { return -1; }
 namespace {
 
 // The DE file's states as the chain asks for them; CHAIN_ORBIT is the
-// Keplerian orbit ctx points to, heliocentric from its elements.
+// Keplerian orbit ctx points to, heliocentric from its elements, whose
+// J2000 ecliptic is taken as referred to the ICRS (as today's elements are).
 int destates(void *ctx, int body, double tdb, double p[3], double v[3]) {
     double a[3], av[3], b[3], bv[3];
     switch (body) {
@@ -41,12 +42,9 @@ int destates(void *ctx, int body, double tdb, double p[3], double v[3]) {
         const double h = 0.005;
         double pol[3], m[3];
         kepler0(tdb, o, a, pol);
-        iau2006_unbias(a);
         if (v) {
             kepler0(tdb - h, o, m, pol);
             kepler0(tdb + h, o, av, pol);
-            iau2006_unbias(m);
-            iau2006_unbias(av);
         }
         for (int i = 0; i < 3; i++) {
             p[i] = a[i] + b[i];
