@@ -71,15 +71,16 @@ int setframe(const chaintimes *t, chainstates fn, void *ctx, frame *f) {
     int rc = fn(ctx, 399, t->tdb, f->pe, f->ve);
     if (rc == 0) rc = fn(ctx, 10, t->tdb, f->ps, nullptr);
     if (rc != 0) return rc;
-    eraPnm06a(t->tt, 0.0, f->rnpb);
+    // One evaluation of the nutation series for the matrix and the obliquity.
+    double dpsi, deps, epsa, rb[3][3], rp[3][3], rbp[3][3], rn[3][3];
+    eraNut06a(t->tt, 0.0, &dpsi, &deps);
+    eraPn06(t->tt, 0.0, dpsi, deps, &epsa, rb, rp, rbp, rn, f->rnpb);
+    f->eps = epsa + deps;
     double x, y;
     eraBpn2xy(f->rnpb, &x, &y);
     f->eo = eraEors(f->rnpb, eraS06(t->tt, 0.0, x, y));
     f->era = eraEra00(t->ut1, 0.0);
     f->gast = eraAnp(f->era - f->eo);
-    double dpsi, deps;
-    eraNut06a(t->tt, 0.0, &dpsi, &deps);
-    f->eps = eraObl06(t->tt, 0.0) + deps;
     return 0;
 }
 
@@ -111,12 +112,6 @@ void finish(const frame &f, double p[3], double dist, chainplace *out) {
 double iau2006_tdb(double tt, double ut1) {
     const double fd = ut1 - std::floor(ut1 - 0.5) - 0.5;
     return tt + eraDtdb(tt, 0.0, fd, 0.0, 0.0, 0.0) / ERFA_DAYSEC;
-}
-
-double iau2006_gast(const chaintimes *t) {
-    double rnpb[3][3];
-    eraPnm06a(t->tt, 0.0, rnpb);
-    return eraGst06(t->ut1, 0.0, t->tt, 0.0, rnpb);
 }
 
 int iau2006_body(int body, const chaintimes *t, chainstates fn, void *ctx, chainplace *out) {

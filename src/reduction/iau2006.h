@@ -55,9 +55,6 @@ const char *iau2006_version();
 #ifdef ORL_HAVE_ERFA
 // TDB (JD) of the TT date tt at the geocentre; ut1 only for the time of day.
 double iau2006_tdb(double tt, double ut1);
-// Greenwich apparent sidereal time (radians, 0 to 2 pi) at *t: ERA(UT1)
-// less the equation of the origins of the IAU 2006/2000A matrix.
-double iau2006_gast(const struct chaintimes *t);
 // The geocentric place of body (NAIF id or CHAIN_ORBIT; not the Earth) at *t, with light time,
 // deflection and aberration, into *out. 0, or the first non-zero result of fn.
 int iau2006_body(int body, const struct chaintimes *t, chainstates fn, void *ctx,
