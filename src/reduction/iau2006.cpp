@@ -24,8 +24,9 @@ namespace {
 // Speed of light, AU per day.
 const double CAUD = ERFA_DAYSEC / ERFA_AULT;
 
-// The deflecting bodies: NAIF id, mass (solar masses, the reciprocals of
-// the IAU 1976 system) and the limiter of eraLd (as eraLdn's notes give).
+// The deflecting bodies: NAIF id, mass (solar masses; the reciprocals of
+// DE405's masses, as NOVAS and Skyfield take them) and the limiter of eraLd
+// (as eraLdn's notes give).
 struct deflector {
     int id;
     double bm, dl;
