@@ -58,36 +58,9 @@ void rates(const double p[3], const double v[3], double *dra, double *ddec) {
     *ddec = (v[2] * rho2 - p[2] * (p[0] * v[0] + p[1] * v[1])) / (r2 * std::sqrt(rho2));
 }
 
-// What every place needs: the Earth's state, the Sun, the matrix of date
-// and the sidereal angles.
-struct frame {
-    double pe[3], ve[3];  // Earth, barycentric, at TDB
-    double ps[3];         // Sun, barycentric, at TDB
-    double rnpb[3][3];    // GCRS to true equator and equinox of date
-    double gast, era, eo;
-    double eps;           // true obliquity of date
-};
-
-int setframe(const chaintimes *t, chainstates fn, void *ctx, frame *f) {
-    int rc = fn(ctx, 399, t->tdb, f->pe, f->ve);
-    if (rc == 0) rc = fn(ctx, 10, t->tdb, f->ps, nullptr);
-    if (rc != 0) return rc;
-    // One evaluation of the nutation series for the matrix and the obliquity.
-    double dpsi, deps, epsa, rb[3][3], rp[3][3], rbp[3][3], rn[3][3];
-    eraNut06a(t->tt, 0.0, &dpsi, &deps);
-    eraPn06(t->tt, 0.0, dpsi, deps, &epsa, rb, rp, rbp, rn, f->rnpb);
-    f->eps = epsa + deps;
-    double x, y;
-    eraBpn2xy(f->rnpb, &x, &y);
-    f->eo = eraEors(f->rnpb, eraS06(t->tt, 0.0, x, y));
-    f->era = eraEra00(t->ut1, 0.0);
-    f->gast = eraAnp(f->era - f->eo);
-    return 0;
-}
-
 // From the direction p (unit, ICRS, after deflection) to the place of date: aberration, then the
 // rotation to date and the ecliptic; dist is the distance written with the places.
-void finish(const frame &f, double p[3], double dist, chainplace *out) {
+void finish(const chainframe &f, double p[3], double dist, chainplace *out) {
     double v[3], h[3], pa[3], pd[3], pl[3];
     for (int i = 0; i < 3; i++) {
         v[i] = f.ve[i] / CAUD;
@@ -110,15 +83,33 @@ void finish(const frame &f, double p[3], double dist, chainplace *out) {
 
 }  // namespace
 
+int iau2006_frame(const chaintimes *t, chainstates fn, void *ctx, chainframe *f) {
+    f->t = *t;
+    int rc = fn(ctx, 399, t->tdb, f->pe, f->ve);
+    if (rc == 0) rc = fn(ctx, 10, t->tdb, f->ps, nullptr);
+    if (rc != 0) return rc;
+    // One evaluation of the nutation series for the matrix and the obliquity.
+    double dpsi, deps, epsa, rb[3][3], rp[3][3], rbp[3][3], rn[3][3];
+    eraNut06a(t->tt, 0.0, &dpsi, &deps);
+    eraPn06(t->tt, 0.0, dpsi, deps, &epsa, rb, rp, rbp, rn, f->rnpb);
+    f->eps = epsa + deps;
+    double x, y;
+    eraBpn2xy(f->rnpb, &x, &y);
+    f->eo = eraEors(f->rnpb, eraS06(t->tt, 0.0, x, y));
+    f->era = eraEra00(t->ut1, 0.0);
+    f->gast = eraAnp(f->era - f->eo);
+    return 0;
+}
+
 double iau2006_tdb(double tt, double ut1) {
     const double fd = ut1 - std::floor(ut1 - 0.5) - 0.5;
     return tt + eraDtdb(tt, 0.0, fd, 0.0, 0.0, 0.0) / ERFA_DAYSEC;
 }
 
-int iau2006_body(int body, const chaintimes *t, chainstates fn, void *ctx, chainplace *out) {
-    frame f;
-    int rc = setframe(t, fn, ctx, &f);
-    if (rc != 0) return rc;
+int iau2006_body(int body, const chainframe *fr, chainstates fn, void *ctx, chainplace *out) {
+    const chainframe &f = *fr;
+    const chaintimes *t = &f.t;
+    int rc;
 
     // Light time, iterated to convergence: the body at tdb - tau seen from the Earth at tdb.
     double pb[3], vb[3], p[3], tau = 0.0;
@@ -137,6 +128,7 @@ int iau2006_body(int body, const chaintimes *t, chainstates fn, void *ctx, chain
     }
     const double dist = len(p);
     polar(p, dist, out->astrom);
+    out->lighttime = tau;
 
     double dv[3];
     for (int i = 0; i < 3; i++) dv[i] = vb[i] - f.ve[i];
@@ -185,11 +177,11 @@ int iau2006_body(int body, const chaintimes *t, chainstates fn, void *ctx, chain
     return 0;
 }
 
-int iau2006_star(const struct star *s, const chaintimes *t, chainstates fn, void *ctx,
+int iau2006_star(const struct star *s, const chainframe *fr, chainstates fn, void *ctx,
                  chainplace *out) {
-    frame f;
-    int rc = setframe(t, fn, ctx, &f);
-    if (rc != 0) return rc;
+    const chainframe &f = *fr;
+    const chaintimes *t = &f.t;
+    int rc;
 
     // The catalogue place as ICRS at its epoch: rad, rad/year, arcsec, km/s.
     double ra = s->ra, dec = s->dec, pr = s->mura / 100.0, pd = s->mudec / 100.0;
@@ -233,6 +225,7 @@ int iau2006_star(const struct star *s, const chaintimes *t, chainstates fn, void
     for (int i = 0; i < 3; i++) sv[i] = f.ps[i] - f.pe[i];
     out->elongation = eraSepp(sv, u);
     out->geodist = 0.0;
+    out->lighttime = 0.0;
     out->sundist = 0.0;
     out->phase = 1.0;
     out->dradt = out->ddecdt = 0.0;

@@ -41,10 +41,23 @@ struct chainplace {
                          // (CIO-based RA = equinox-based RA + eo)
     double ecl_lon, ecl_lat;  // apparent, true ecliptic and equinox of date
     double dradt, ddecdt;     // rates of the geocentric direction, rad/day
+    double lighttime;    // days (a star: 0)
     double geodist;      // geometric distance at the instant, AU
     double elongation;   // from the Sun (geocentric directions), radians
     double phase;        // cosine of the phase angle (1 for a star)
     double sundist;      // Sun to body at the retarded time, AU (0: a star)
+};
+
+// What every place of one instant needs, computed once (as liberfa's
+// astrometry context): the instants, the Earth and the Sun, the matrix of
+// date and the sidereal angles.
+struct chainframe {
+    struct chaintimes t;
+    double pe[3], ve[3];  // the Earth, barycentric, at TDB (AU, AU/day)
+    double ps[3];         // the Sun, barycentric, at TDB
+    double rnpb[3][3];    // GCRS to the true equator and equinox of date
+    double gast, era, eo; // radians (see chainplace)
+    double eps;           // true obliquity of date, radians
 };
 
 // True when this build has the chain (liberfa was found).
@@ -55,13 +68,16 @@ const char *iau2006_version();
 #ifdef ORL_HAVE_ERFA
 // TDB (JD) of the TT date tt at the geocentre; ut1 only for the time of day.
 double iau2006_tdb(double tt, double ut1);
-// The geocentric place of body (NAIF id or CHAIN_ORBIT; not the Earth) at *t, with light time,
-// deflection and aberration, into *out. 0, or the first non-zero result of fn.
-int iau2006_body(int body, const struct chaintimes *t, chainstates fn, void *ctx,
+// The frame of the instants *t into *f, the Earth and the Sun asked of fn. 0, or the first
+// non-zero result of fn.
+int iau2006_frame(const struct chaintimes *t, chainstates fn, void *ctx, struct chainframe *f);
+// The geocentric place of body (NAIF id or CHAIN_ORBIT; not the Earth) at f's instant, with
+// light time, deflection and aberration, into *out. 0, or the first non-zero result of fn.
+int iau2006_body(int body, const struct chainframe *f, chainstates fn, void *ctx,
                  struct chainplace *out);
-// The geocentric place of catalogue star s (epoch J2000, B1950 FK4 or another equinox) at *t:
-// space motion, parallax, deflection, aberration. 0, or the first non-zero result of fn.
-int iau2006_star(const struct star *s, const struct chaintimes *t, chainstates fn, void *ctx,
+// The geocentric place of catalogue star s (epoch J2000, B1950 FK4 or another equinox) at f's
+// instant: space motion, parallax, deflection, aberration. 0, or the first non-zero result of fn.
+int iau2006_star(const struct star *s, const struct chainframe *f, chainstates fn, void *ctx,
                  struct chainplace *out);
 #endif
 

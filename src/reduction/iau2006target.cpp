@@ -5,46 +5,51 @@
 
 #include "core/constants.h"
 #include "core/records.h"
-#include "core/state.h"
 #include "ephemeris/kepj.h"
 #include "ephemeris/kepjpl.h"
 #include "reduction/evaluate.h"
 #include "reduction/iau2006.h"
-#include "topocentric/altaz.h"
 
 #ifndef ORL_HAVE_ERFA
 
-int reduce_iau2006(const struct target *, struct place *) { return -1; }
+void iau2006_setup(context *) {}
+int reduce_iau2006(const context &, const struct target &, struct place *) { return -1; }
 
 #else
 
 namespace {
 
-// The DE file's states as the chain asks for them; CHAIN_ORBIT is the
-// Keplerian orbit ctx points to, heliocentric from its elements, whose
-// J2000 ecliptic is taken as referred to the ICRS (as today's elements are).
+// Where the chain's states come from: the reader, and the Keplerian orbit
+// of CHAIN_ORBIT.
+struct source {
+    dereader *r;
+    const struct orbit *o;
+};
+
+// The DE file's states as the chain asks for them; CHAIN_ORBIT is heliocentric from its
+// elements, whose J2000 ecliptic is taken as referred to the ICRS (as today's elements are).
 int destates(void *ctx, int body, double tdb, double p[3], double v[3]) {
+    const source &s = *static_cast<const source *>(ctx);
     double a[3], av[3], b[3], bv[3];
     switch (body) {
     case 399:
     case 301:
-        jplchk(tdb, 3, a, av);
-        jplchk(tdb, body == 399 ? 12 : 11, b, bv);
+        jplchk(*s.r, tdb, 3, a, av);
+        jplchk(*s.r, tdb, body == 399 ? 12 : 11, b, bv);
         for (int i = 0; i < 3; i++) {
             p[i] = a[i] + b[i];
             if (v) v[i] = av[i] + bv[i];
         }
         return 0;
     case CHAIN_ORBIT: {
-        struct orbit *o = static_cast<struct orbit *>(ctx);
-        jplchk(tdb, 10, b, bv);
+        jplchk(*s.r, tdb, 10, b, bv);
         // Its velocity from positions a hundredth of a day apart.
         const double h = 0.005;
         double pol[3], m[3];
-        kepler0(tdb, o, a, pol);
+        kepler0(tdb, s.o, a, pol);
         if (v) {
-            kepler0(tdb - h, o, m, pol);
-            kepler0(tdb + h, o, av, pol);
+            kepler0(tdb - h, s.o, m, pol);
+            kepler0(tdb + h, s.o, av, pol);
         }
         for (int i = 0; i < 3; i++) {
             p[i] = a[i] + b[i];
@@ -53,7 +58,7 @@ int destates(void *ctx, int body, double tdb, double p[3], double v[3]) {
         return 0;
     }
     default:
-        jplchk(tdb, body, a, av);
+        jplchk(*s.r, tdb, body, a, av);
         for (int i = 0; i < 3; i++) {
             p[i] = a[i];
             if (v) v[i] = av[i];
@@ -64,64 +69,69 @@ int destates(void *ctx, int body, double tdb, double p[3], double v[3]) {
 
 }  // namespace
 
-int reduce_iau2006(const struct target *tg, struct place *pl) {
+void iau2006_setup(context *c) {
     struct chaintimes t;
-    t.tt = TDT;
-    t.ut1 = UT;
-    t.tdb = iau2006_tdb(TDT, UT);
-    struct chainplace c;
-    void *ctx = nullptr;
-    if (tg->kind == TARGET_STAR) {
-        iau2006_star(tg->star, &t, destates, ctx, &c);
+    t.tt = c->t.tdt;
+    t.ut1 = c->t.ut;
+    t.tdb = iau2006_tdb(t.tt, t.ut1);
+    source s = {c->eph, nullptr};
+    iau2006_frame(&t, destates, &s, &c->iau);
+    double last = std::fmod(c->iau.gast + c->where.tlong * DTR, 2.0 * PI);
+    if (last < 0.0) last += 2.0 * PI;
+    c->last = last;
+}
+
+int reduce_iau2006(const context &c, const struct target &tg, struct place *pl) {
+    struct chainplace cp;
+    source s = {c.eph, nullptr};
+    if (tg.kind == TARGET_STAR) {
+        iau2006_star(tg.star, &c.iau, destates, &s, &cp);
     } else {
         int body = 10;
-        if (tg->kind == TARGET_MOON) body = 301;
-        if (tg->kind == TARGET_ORBIT) {
-            body = tg->orbit->derow >= 1 && tg->orbit->derow <= 9 ? tg->orbit->derow : CHAIN_ORBIT;
-            ctx = tg->orbit;
+        if (tg.kind == TARGET_MOON) body = 301;
+        if (tg.kind == TARGET_ORBIT) {
+            body = tg.orbit->derow >= 1 && tg.orbit->derow <= 9 ? tg.orbit->derow : CHAIN_ORBIT;
+            s.o = tg.orbit;
         }
-        iau2006_body(body, &t, destates, ctx, &c);
+        iau2006_body(body, &c.iau, destates, &s, &cp);
     }
 
-    *pl = place{};
-    pl->ecl_lon = pl->ecl_lat = pl->elongation = pl->magnitude = pl->illuminated = NAN;
+    pl->kind = tg.kind == TARGET_SUN    ? PLACE_SUN
+               : tg.kind == TARGET_MOON ? PLACE_MOON
+               : tg.kind == TARGET_STAR ? PLACE_STAR
+                                        : PLACE_ORBIT;
     for (int i = 0; i < 3; i++) {
-        pl->astrom[i] = c.astrom[i];
-        pl->appj2000[i] = c.gcrs[i];
-        pl->apparent[i] = c.apparent[i];
+        pl->astrom[i] = cp.astrom[i];
+        pl->appj2000[i] = cp.gcrs[i];
+        pl->apparent[i] = cp.apparent[i];
     }
-    pl->dradt = c.dradt;
-    pl->ddecdt = c.ddecdt;
-    switch (tg->kind) {
-    case TARGET_SUN:
-        pl->lightdist = c.astrom[2];
-        pl->ecl_lon = c.ecl_lon * RTD;
-        break;
+    pl->dradt = cp.dradt;
+    pl->ddecdt = cp.ddecdt;
+    pl->ecl_lon = cp.ecl_lon * RTD;
+    pl->ecl_lat = cp.ecl_lat * RTD;
+    if (tg.kind != TARGET_STAR) {
+        pl->lightdist = cp.astrom[2];
+        pl->lighttime = cp.lighttime;
+    }
+    if (tg.kind != TARGET_SUN) pl->elongation = cp.elongation * RTD;
+    switch (tg.kind) {
     case TARGET_MOON:
-        pl->lightdist = c.astrom[2];
-        pl->geodist = c.geodist;
-        pl->ecl_lon = c.ecl_lon * RTD;
-        pl->ecl_lat = c.ecl_lat * RTD;
-        pl->elongation = c.elongation * RTD;
-        pl->illuminated = 0.5 * (1.0 + c.phase);
+        pl->geodist = cp.geodist;
+        pl->illuminated = 0.5 * (1.0 + cp.phase);
         break;
     case TARGET_STAR:
-        pl->elongation = c.elongation * RTD;
-        pl->magnitude = tg->star->mag;
+        pl->magnitude = tg.star->mag;
+        break;
+    case TARGET_ORBIT:
+        pl->truedist = cp.geodist;
+        pl->illuminated = 0.5 * (1.0 + cp.phase);
+        // The magnitude model of the original reduction.
+        pl->magnitude = tg.orbit->mag + 2.1715 * std::log(cp.astrom[2] * cp.sundist) -
+                        1.085 * std::log((1.01 + 0.99 * cp.phase) / 2.0);
         break;
     default:
-        pl->lightdist = c.astrom[2];
-        pl->elongation = c.elongation * RTD;
-        pl->illuminated = 0.5 * (1.0 + c.phase);
-        // The magnitude model of the original reduction.
-        pl->magnitude = tg->orbit->mag + 2.1715 * std::log(c.astrom[2] * c.sundist) -
-                        1.085 * std::log((1.01 + 0.99 * c.phase) / 2.0);
         break;
     }
-
-    double last = std::fmod(c.gast + tlong * DTR, 2.0 * PI);
-    if (last < 0.0) last += 2.0 * PI;
-    altaz_last(pl->apparent, UT, last, &pl->topo);
     return 0;
 }
 

@@ -103,15 +103,22 @@ struct star star_of(const Row &r) {
 
 chaintimes times_of(const Row &r) { return {r.tt, iau2006_tdb(r.tt, r.ut1), r.ut1}; }
 
-chainplace place_of(const Row &r) {
+chainframe frame_of(const Row &r) {
     chaintimes t = times_of(r);
+    chainframe f{};
+    EXPECT_EQ(iau2006_frame(&t, states, nullptr, &f), 0);
+    return f;
+}
+
+chainplace place_of(const Row &r) {
+    chainframe f = frame_of(r);
     chainplace c{};
     int rc;
     if (r.star) {
         struct star s = star_of(r);
-        rc = iau2006_star(&s, &t, states, nullptr, &c);
+        rc = iau2006_star(&s, &f, states, nullptr, &c);
     } else {
-        rc = iau2006_body(r.id, &t, states, nullptr, &c);
+        rc = iau2006_body(r.id, &f, states, nullptr, &c);
     }
     EXPECT_EQ(rc, 0);
     return c;
@@ -249,9 +256,9 @@ TEST_F(Iau2006, StarsOfAnotherEquinoxAsSkyfield) {
             if (!r.star || r.id != (int)m[0]) continue;
             SCOPED_TRACE("star " + std::to_string(r.id) + " of epoch " + std::to_string(m[1]) +
                          " TT " + std::to_string(r.tt));
-            chaintimes t = times_of(r);
+            chainframe f = frame_of(r);
             chainplace c{};
-            ASSERT_EQ(iau2006_star(&s, &t, states, nullptr, &c), 0);
+            ASSERT_EQ(iau2006_star(&s, &f, states, nullptr, &c), 0);
             const double d = sep(c.apparent[0] * RTD, c.apparent[1] * RTD, r.ra, r.dec);
             EXPECT_LT(d, 1.0 * MAS);
             worst = std::max(worst, d);
@@ -266,10 +273,14 @@ TEST_F(Iau2006, StarsOfAnotherEquinoxAsSkyfield) {
 // A date the file does not cover is the reader's failure, returned as such.
 TEST_F(Iau2006, AFailedStateIsReturned) {
     chaintimes t{2400000.5, 2400000.5, 2400000.5};
+    chainframe f{};
+    EXPECT_NE(iau2006_frame(&t, states, nullptr, &f), 0);
+    // A frame of a date the file serves, a body asked beyond it.
+    f = frame_of(all.front());
     chainplace c{};
-    EXPECT_NE(iau2006_body(4, &t, states, nullptr, &c), 0);
-    struct star s = star_of(all.back());
-    EXPECT_NE(iau2006_star(&s, &t, states, nullptr, &c), 0);
+    EXPECT_NE(iau2006_body(4, &f, [](void *, int body, double tdb, double p[3], double v[3]) {
+        return body == 4 ? -1 : states(nullptr, body, tdb, p, v);
+    }, nullptr, &c), 0);
 }
 
 }  // namespace
