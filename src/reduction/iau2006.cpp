@@ -170,8 +170,9 @@ int iau2006_body(int body, const chainframe *fr, chainstates fn, void *ctx, chai
         eraSxp(1.0 / qm, qd, qh);
         // The body itself, or one on the line of sight: no deflection.
         if (std::fabs(eraPdp(eh, u)) > 0.99999999999) continue;
+        double m;
         eraLd(d.bm, u, qh, eh, em, d.dl, u1);
-        eraPn(u1, &dlt, u);
+        eraPn(u1, &m, u);
     }
     finish(f, u, dist, out);
     return 0;
