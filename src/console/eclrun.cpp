@@ -15,6 +15,8 @@
 #include "console/orl200.h"
 #include "frames/nutate.h"
 #include "reduction/context.h"
+#include "reduction/iau2006.h"
+#include "reduction/iau2006target.h"
 #include "console/table.h"
 #include "console/tabrun.h"
 #include "core/constants.h"
@@ -385,8 +387,15 @@ double ut_of_tt(double tt) { return instant_tt(tt, timescale{jdflag, dtgiven}).u
 
 eclipses::sky reduction_sky(dereader &r, const struct site &where, const timescale &ts) {
     eclipses::sky s;
-    s.places = [&r, where, ts](double tt, eclipses::body *sun, eclipses::body *moon) {
-        const context c = make_context(instant_tt(tt, ts), where, r);
+    // The chain of the run (redchain): the IAU 2006/2000A one needs its
+    // frame of the instant, and gives its own sidereal time.
+    auto at = [&r, where, ts](double tt) {
+        context c = make_context(instant_tt(tt, ts), where, r);
+        if (redchain == CHAIN_IAU2006) iau2006_setup(&c);
+        return c;
+    };
+    s.places = [at](double tt, eclipses::body *sun, eclipses::body *moon) {
+        const context c = at(tt);
         static const struct target tsun = {TARGET_SUN, nullptr, nullptr};
         static const struct target tmoon = {TARGET_MOON, nullptr, nullptr};
         struct place pl;
@@ -395,7 +404,8 @@ eclipses::sky reduction_sky(dereader &r, const struct site &where, const timesca
         reduce_target(c, tmoon, &pl);
         *moon = {pl.apparent[0], pl.apparent[1], pl.apparent[2]};
     };
-    s.gast = [ts](double tt) {
+    s.gast = [at, ts, where](double tt) {
+        if (redchain == CHAIN_IAU2006) return at(tt).last - where.tlong * DTR;
         const instant t = instant_tt(tt, ts);
         const nutation n = make_nutation(t.tdt);
         return sidereal(t.ut, 0.0, n.nutl, n.coseps) * DTR / 240.0;

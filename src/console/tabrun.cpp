@@ -218,15 +218,15 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
         snprintf(msg, MSGLEN, "orl430: %s: line 6 is not a time scale (0, 1 or 2)", path);
         return 1;
     }
-    // The chain: the option's, else line 10's (csv, json and the events
-    // table only), else the original one.
+    // The chain: the option's, else line 10's (csv, json, the events and
+    // the eclipse tables only), else the original one.
     redchain = CHAIN_SPEC;
     if (o->has_precision) {
         redchain = o->precision;
     } else if (cfgchain == CFG_BADCHAIN) {
         snprintf(msg, MSGLEN, "orl430: %s: line 10 is not a reduction chain (spec or iau2006)", path);
         return 1;
-    } else if (cfgchain == CHAIN_IAU2006 && (o->format != FMT_REPORT || o->events)) {
+    } else if (cfgchain == CHAIN_IAU2006 && (o->format != FMT_REPORT || o->events || o->eclipses)) {
         if (!iau2006_built()) {
             snprintf(msg, MSGLEN, "orl430: %s: line 10 asks for the iau2006 chain, which this build "
                      "of orl430 lacks (it was built without liberfa)", path);

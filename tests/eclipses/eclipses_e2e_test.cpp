@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "reduction/iau2006.h"
 #include "support/harness.h"
 #include "time/zone.h"
 
@@ -228,42 +229,51 @@ TEST(Eclipses, SolarCanonValues) {
 
 // Local circumstances at sites in a path of totality, in an annular path,
 // in the partial zone, where the Sun rises or sets eclipsed, where it all
-// happens below the horizon, and where nothing is seen.
+// happens below the horizon, and where nothing is seen; by either reduction
+// chain.
 TEST(Eclipses, SolarLocalAgreesWithOracle) {
     const std::vector<std::vector<std::string>> want = oracle('S');
     ASSERT_GE(want.size(), 8u) << "tests/oracle/eclipses.txt";
     worst_time = 0.0;
     double worst_mag = 0.0;
-    for (const auto &o : want) {
-        const double near = num(o[4]);
-        char site[96], start[32], end[32];
-        std::snprintf(site, sizeof site, "%s,%s,%s", o[1].c_str(), o[2].c_str(), o[3].c_str());
-        std::snprintf(start, sizeof start, "%.2f", near - 1.0);
-        std::snprintf(end, sizeof end, "%.2f", near + 1.0);
-        RunResult r = run_eclipses({"--start", start, "--end", end, "--site", site, "--format", "csv"});
-        ASSERT_EQ(r.status, 0) << r.err;
-        std::vector<Row> rows;
-        for (const Row &row : csv_rows(r.out))
-            if (row.at("kind") == "solar") rows.push_back(row);
-        ASSERT_EQ(rows.size(), 1u) << site;
-        const Row &g = rows[0];
-        const std::string at = std::string(site) + " " + g.at("greatest_ut");
-        EXPECT_EQ(g.at("local_type"), o[5]) << at;
-        const char *contacts[] = {"c1_ut", "c2_ut", "max_ut", "c3_ut", "c4_ut"};
-        for (int k = 0; k < 5; k++) expect_time(g.at(contacts[k]), o[6 + k], 5 * SECOND, at + " " + contacts[k]);
-        if (o[5] == "none") {
-            EXPECT_EQ(g.at("local_magnitude"), "") << at;
-            EXPECT_EQ(g.at("state"), "") << at;
-            continue;
+    for (const char *chain : {"spec", "iau2006"}) {
+        for (const auto &o : want) {
+            if (std::string(chain) == "iau2006" && !iau2006_built()) continue;
+            const double near = num(o[4]);
+            char site[96], start[32], end[32];
+            std::snprintf(site, sizeof site, "%s,%s,%s", o[1].c_str(), o[2].c_str(), o[3].c_str());
+            std::snprintf(start, sizeof start, "%.2f", near - 1.0);
+            std::snprintf(end, sizeof end, "%.2f", near + 1.0);
+            RunResult r = run_eclipses(
+                {"--start", start, "--end", end, "--site", site, "--format", "csv", "--precision", chain});
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::vector<Row> rows;
+            for (const Row &row : csv_rows(r.out))
+                if (row.at("kind") == "solar") rows.push_back(row);
+            ASSERT_EQ(rows.size(), 1u) << site;
+            const Row &g = rows[0];
+            const std::string at = std::string(chain) + " " + site + " " + g.at("greatest_ut");
+            EXPECT_EQ(g.at("local_type"), o[5]) << at;
+            const char *contacts[] = {"c1_ut", "c2_ut", "max_ut", "c3_ut", "c4_ut"};
+            for (int k = 0; k < 5; k++)
+                expect_time(g.at(contacts[k]), o[6 + k], 5 * SECOND, at + " " + contacts[k]);
+            if (o[5] == "none") {
+                EXPECT_EQ(g.at("local_magnitude"), "") << at;
+                EXPECT_EQ(g.at("state"), "") << at;
+                continue;
+            }
+            EXPECT_NEAR(num(g.at("local_magnitude")), num(o[11]), 0.002) << at;
+            worst_mag = std::max(worst_mag, std::fabs(num(g.at("local_magnitude")) - num(o[11])));
+            EXPECT_NEAR(num(g.at("obscuration")), num(o[12]), 0.002) << at;
+            EXPECT_NEAR(num(g.at("sun_altitude_deg")), num(o[13]), 0.05) << at;
+            // The state from the Sun's altitude at the first and last contacts.
+            const bool up1 = num(o[14]) > 0.0, up4 = num(o[15]) > 0.0;
+            const char *state = up1 && up4 ? "visible"
+                                : up4      ? "rises_eclipsed"
+                                : up1      ? "sets_eclipsed"
+                                           : "below_horizon";
+            EXPECT_EQ(g.at("state"), state) << at;
         }
-        EXPECT_NEAR(num(g.at("local_magnitude")), num(o[11]), 0.002) << at;
-        worst_mag = std::max(worst_mag, std::fabs(num(g.at("local_magnitude")) - num(o[11])));
-        EXPECT_NEAR(num(g.at("obscuration")), num(o[12]), 0.002) << at;
-        EXPECT_NEAR(num(g.at("sun_altitude_deg")), num(o[13]), 0.05) << at;
-        // The state from the Sun's altitude at the first and last contacts.
-        const bool up1 = num(o[14]) > 0.0, up4 = num(o[15]) > 0.0;
-        const char *state = up1 && up4 ? "visible" : up4 ? "rises_eclipsed" : up1 ? "sets_eclipsed" : "below_horizon";
-        EXPECT_EQ(g.at("state"), state) << at;
     }
     std::printf("solar local: largest differences %.2f s, magnitude %.5f\n", worst_time, worst_mag);
 }
