@@ -614,6 +614,8 @@ static int parseorbit(const char *s1, const char *s2, int entry,
     el->mag = y[3];
     el->sdiam = y[4];
     el->derow = 0;  // solved from its elements
+    el->magsys = ORBMAG_PLANET;
+    el->slope = 0.0;
     if (strcmp(el->name, "Earth") == 0) {
         earth = *el;
         earth.derow = 3;  // the position still comes from the DE file

@@ -59,8 +59,11 @@ const char usage[] =
     "      --object NAME|N    sun, moon, mercury, venus, mars, jupiter, saturn,\n"
     "                         uranus, neptune, pluto, or a number 0-10 as in the\n"
     "                         dialogue (10: the built-in test orbit)\n"
-    "      --star N           star on line N (from 1) of the star catalogue\n"
-    "      --orbit N          body N (from 1) of the orbit catalogue\n"
+    "      --star N|NAME      star on line N (from 1) of the star catalogue, or\n"
+    "                         by its name there or its proper name (Sirius)\n"
+    "      --orbit N|NAME     body N (from 1) of the orbit catalogue, or by its\n"
+    "                         name; in an MPC file the minor planet's number,\n"
+    "                         a designation (12P, C/2023 A3) or the name\n"
     "      --catalogue FILE   catalogue of --star or --orbit\n"
     "                         (default star.cat or orbit.cat)\n"
     "      --start DATE       first date, YYYY-MM-DD[THH:MM[:SS]] in the input\n"
@@ -449,17 +452,27 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return 0;
     }
     case O_STAR:
-    case O_ORBIT:
-        if (!wholenum(v, 1, INT_MAX, &n))
-            return badvalue(err, name, v, "expected an entry number, 1 or more");
+    case O_ORBIT: {
+        // A number (the entry; in an MPC file the minor planet's number) or
+        // a name, found when the catalogue is read.
+        const bool digits = strspn(v, "0123456789-+") == strlen(v);
+        n = 0;
+        if (digits && !wholenum(v, 1, INT_MAX, &n))
+            return badvalue(err, name, v, "expected an entry number, 1 or more, or a name");
+        if (!digits && (strspn(v, " \t") == strlen(v) || strlen(v) >= 64 ||
+                        strpbrk(v, "\n\r\t\v\f")))
+            return badvalue(err, name, v, "expected an entry number, 1 or more, or a name");
         if (o->id == O_STAR) {
             r->has_star = 1;
             r->star = (int)n;
+            r->starkey = v;
         } else {
             r->has_orbit = 1;
             r->orbit = (int)n;
+            r->orbitkey = v;
         }
         return 0;
+    }
     case O_CATALOGUE:
         return takefile(err, name, v, &r->has_catalogue, &r->catalogue);
     case O_START:

@@ -38,9 +38,11 @@ struct orlopts {
     int has_object;
     int object;              // object number: 0 to 10, 88 (star), 99 (orbit)
     int has_star;
-    int star;                // --star: line of the star catalogue, from 1
+    int star;                // --star: line of the star catalogue, from 1 (0: a name)
+    const char *starkey;     // --star as given: number or name (points into argv)
     int has_orbit;
-    int orbit;               // --orbit: entry of the orbit catalogue, from 1
+    int orbit;               // --orbit: entry of the orbit catalogue, from 1 (0: a name)
+    const char *orbitkey;    // --orbit as given: number or name (points into argv)
     int has_catalogue;
     const char *catalogue;   // --catalogue: catalogue file for --star/--orbit
     int has_start;

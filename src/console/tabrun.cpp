@@ -14,6 +14,7 @@
 #include "console/checkeph.h"
 #include "console/eventstab.h"
 #include "console/kfiles.h"
+#include "console/names.h"
 #include "console/orl200.h"
 #include "console/paths.h"
 #include "constellations/constel.h"
@@ -81,7 +82,7 @@ bool readable(const char *file, char *msg) {
 }
 
 // The object's record and name for the options; the catalogue entries are
-// read here.  0, or 1 with the reason in msg.
+// read here.  0, or 1 with the reason in msg (2: a name that finds no entry).
 int pickobject(const struct orlopts *o, struct target *tg, const char **name, char *msg) {
     objnum = o->object;
     switch (objnum) {
@@ -93,9 +94,19 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
     case 88: {
         const char *cat = o->has_catalogue ? o->catalogue : starnam;
         if (!readable(cat, msg)) return 1;
-        if (loadstar(cat, o->star, &fstar, stdout) != 0) {
-            snprintf(msg, MSGLEN, "orl430: --star %d: no usable star on line %d of %s", o->star,
-                     o->star, cat);
+        char why[MSGLEN - 16];
+        const int rd = findstar(cat, o->starkey, &fstar, stdout, why, sizeof why);
+        if (rd == FIND_NAME) {
+            snprintf(msg, MSGLEN, "orl430: %s", why);
+            return 2;
+        }
+        if (rd != 0) {
+            if (o->star > 0)
+                snprintf(msg, MSGLEN, "orl430: --star %d: no usable star on line %d of %s", o->star,
+                         o->star, cat);
+            else
+                snprintf(msg, MSGLEN, "orl430: --star '%s': no usable star of that name in %s",
+                         o->starkey, cat);
             return 1;
         }
         elobject = &fstar;
@@ -105,15 +116,24 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
     case 99: {
         const char *cat = o->has_catalogue ? o->catalogue : orbnam;
         if (!readable(cat, msg)) return 1;
-        int rd = loadorbit(cat, o->orbit, &forbit, stdout);
+        char why[MSGLEN - 16];
+        const int rd = findorbit(cat, o->orbitkey, &forbit, stdout, stderr, why, sizeof why);
+        if (rd == FIND_NAME) {
+            snprintf(msg, MSGLEN, "orl430: %s", why);
+            return 2;
+        }
         if (rd == 1) {
-            snprintf(msg, MSGLEN, "orl430: --orbit %d: entry %d of %s is the Earth's orbit", o->orbit,
-                     o->orbit, cat);
+            snprintf(msg, MSGLEN, "orl430: --orbit %s: entry of %s is the Earth's orbit",
+                     o->orbitkey, cat);
             return 1;
         }
         if (rd != 0) {
-            snprintf(msg, MSGLEN, "orl430: --orbit %d: no usable orbit at entry %d of %s", o->orbit,
-                     o->orbit, cat);
+            if (o->orbit > 0)
+                snprintf(msg, MSGLEN, "orl430: --orbit %d: no usable orbit at entry %d of %s",
+                         o->orbit, o->orbit, cat);
+            else
+                snprintf(msg, MSGLEN, "orl430: --orbit '%s': no usable orbit of that name in %s",
+                         o->orbitkey, cat);
             return 1;
         }
         elobject = &forbit;
@@ -158,7 +178,7 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, cha
 }
 
 // The run itself, with standard output already pointing where the report
-// or the library's messages belong.  0, or 1 with the reason in msg.
+// or the library's messages belong.  0, or 1 (2 for a usage error) with the reason in msg.
 int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     char path[4096];
     if (o->has_config) {
@@ -184,7 +204,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 
     struct target tg;
     const char *name = "";
-    if (pickobject(o, &tg, &name, msg)) return 1;
+    if (int rc = pickobject(o, &tg, &name, msg)) return rc;
 
     if (o->events) return eventstable(o, &tg, out, msg);
 
@@ -328,6 +348,8 @@ int tabrun(const struct orlopts *o) {
         copyfile(diag, stderr);
         if (rc < 0)
             fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
+        else if (rc == 2)  // a name that finds no object: a usage error
+            fprintf(stderr, "%s\nTry 'orl430 --help' for more information.\n", msg);
         else
             fprintf(stderr, "%s\n", msg);
         fclose(diag);
@@ -335,7 +357,7 @@ int tabrun(const struct orlopts *o) {
             atomabort(&af);
         else
             fclose(out);
-        return 1;
+        return rc == 2 ? 2 : 1;
     }
     fclose(diag);
     if (o->has_output) {

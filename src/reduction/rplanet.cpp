@@ -18,6 +18,7 @@
 #include "reduction/annuab.h"
 #include "reduction/lightt.h"
 #include "reduction/lonlat.h"
+#include "reduction/magnitude.h"
 #include "reduction/relativity.h"
 #include "topocentric/altaz.h"
 
@@ -53,8 +54,7 @@ int reduce(struct orbit *elemnt, double q[], double e[], struct place *pl) {
     const double EO = tr.EO, SO = tr.SO, pq = tr.pq;
     // pq is the cosine of the phase angle.
     pl->illuminated = 0.5 * (1.0 + pq);
-    pl->magnitude = elemnt->mag + 2.1715 * std::log(EO * SO)
-                    - 1.085 * std::log((1.01 + 0.99 * pq) / 2.0);
+    pl->magnitude = orbitmag(elemnt, EO, SO, pq);
     pl->elongation = std::acos(-tr.ep) / DTR;
 
     if (prtflg) {
