@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "console/dms.h"
+#include "console/mpc.h"
+#include "console/names.h"
 #include "console/options.h"
 #include "console/paths.h"
 #include "core/constants.h"
@@ -341,9 +343,28 @@ int fincat(char *name, int n, char *str1, char *str2)
         printf("Can't find file %s\n", name);
         return 0;
     }
-    if (getnum("Line number", &linenum, intfmt) < 0) {
+    // The answer: a number, as always, or the entry's name.
+    char answer[40];
+    snprintf(answer, sizeof answer, "%d", linenum);
+    if (getnum("Line number", answer, linefmt) < 0) {
         fclose(f);
         endofinput();
+    }
+    char *end;
+    errno = 0;
+    const long v = strtol(answer, &end, 10);
+    if (end != answer && errno != ERANGE && v >= INT_MIN && v <= INT_MAX) {
+        linenum = (int)v;
+    } else {
+        char why[512];
+        int entry = 0;
+        const int rc = ownentry(name, n, answer, &entry, why, sizeof why);
+        if (rc != 0) {
+            if (rc == FIND_NAME) printf("%s\n", why);
+            fclose(f);
+            return 0;
+        }
+        linenum = entry;
     }
     if (linenum <= 0) {
         fclose(f);
@@ -580,7 +601,8 @@ static int parseorbit(const char *s1, const char *s2, int entry,
                       const char *file, struct orbit *el, FILE *msg)
 {
     double x[6], y[5];
-    char name[sizeof el->name] = "";
+    // A name of the program's own catalogue keeps 15 characters, as it always has.
+    char name[16] = "";
 
     if (!catfields(s1, catcut[0], 2 * entry - 1, file, 6, orbitrange1, x,
                    nullptr, nullptr, 0, msg) ||
@@ -601,7 +623,7 @@ static int parseorbit(const char *s1, const char *s2, int entry,
         return -1;
     }
 
-    memcpy(el->name, name, sizeof el->name);
+    snprintf(el->name, sizeof el->name, "%s", name);
     el->epoch = x[0];
     el->i = x[1];
     el->W = x[2];
@@ -631,6 +653,21 @@ int getorbit(struct orbit *el)
 
     if (getnum("Name of orbit catalogue file: ", orbnam, strfmt) < 0)
         endofinput();
+    // An MPC file: the body by its number, designation or name.
+    FILE *f = fopen(orbnam, "r");
+    const int fmt = f ? orbitfileformat(f) : ORBFILE_OWN;
+    if (f)
+        fclose(f);
+    if (fmt != ORBFILE_OWN) {
+        static char body[40] = "1";
+        if (getnum("Number or name", body, linefmt) < 0)
+            endofinput();
+        char why[512];
+        const int rc = findorbit(orbnam, body, el, stdout, stdout, why, sizeof why);
+        if (rc == FIND_NAME)
+            printf("%s\n", why);
+        return rc == 0 ? 0 : -1;
+    }
     if (!fincat(orbnam, 2, s1, s2))
         return -1;
     catshow(s1);

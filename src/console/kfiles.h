@@ -39,16 +39,16 @@ int applyopts(const struct orlopts *o, int verbose);
 // directory, by where they are found (working directory first).  A lunar
 // file that is not found gives way to LPFILE_OLD when that one is.
 void kfindfiles(void);
-// Asks for the entry number and leaves entry linenum of the catalogue
-// name, of n lines (1 or 2), in str1 and str2 (126 bytes each).  Returns
-// 1 on success, 0 on failure (with the message printed).
+// Asks for the entry (its number, or its name as ownentry takes it) and leaves entry linenum of
+// the catalogue name, of n lines (1 or 2), in str1 and str2 (126 bytes each). Returns 1 on
+// success, 0 on failure (with the message printed).
 int fincat(char *name, int n, char *str1, char *str2);
 // Asks for the star catalogue and entry and reads it into el.  0 on
 // success, -1 on failure (with the message printed).
 int getstar(struct star *el);
-// Asks for the orbit catalogue and entry and reads it into el.  0 on
-// success, 1 when the entry was the Earth (its elements replace those of
-// the earth record), -1 on failure (with the message printed).
+// Asks for the orbit catalogue and entry (in an MPC file a number or name) and reads it into el.
+// 0 on success, 1 when the entry was the Earth (its elements replace the earth record's), -1 on
+// failure (with the message printed).
 int getorbit(struct orbit *el);
 // getstar without asking or echoing: entry `entry` (from 1) of the catalogue file, messages on
 // msg. Returns as getstar.

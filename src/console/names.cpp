@@ -148,16 +148,16 @@ std::vector<std::string> ownnames(FILE *f, int n, int line, int at) {
 }
 
 // The message of a name that finds no entry, or several.
-int namefail(char *why, size_t nwhy, const char *opt, const char *key, const char *file,
+int namefail(char *why, size_t nwhy, const char *key, const char *file,
              const std::vector<std::string> &found, const closest &near) {
     if (found.size() > 1) {
         std::string s;
         for (const auto &f : found) s += (s.empty() ? "" : ", ") + f;
-        snprintf(why, nwhy, "%s '%s': the name is ambiguous in %s: %s", opt, key, file, s.c_str());
+        snprintf(why, nwhy, "'%s': the name is ambiguous in %s: %s", key, file, s.c_str());
     } else if (near.best.empty()) {
-        snprintf(why, nwhy, "%s '%s': no entry of that name in %s", opt, key, file);
+        snprintf(why, nwhy, "'%s': no entry of that name in %s", key, file);
     } else {
-        snprintf(why, nwhy, "%s '%s': no entry of that name in %s; the closest: %s", opt, key, file,
+        snprintf(why, nwhy, "'%s': no entry of that name in %s; the closest: %s", key, file,
                  near.list().c_str());
     }
     return FIND_NAME;
@@ -186,39 +186,55 @@ const char *properof(const char *bayer) {
     return nullptr;
 }
 
-int findstar(const char *file, const char *k, struct star *el, FILE *msg, char *why, size_t nwhy) {
+int ownentry(const char *file, int lines, const char *k, int *entry, char *why, size_t nwhy) {
     int n;
-    if (entrynumber(k, &n)) return loadstar(file, n, el, msg);
-    FILE *f = fopen(file, "r");
-    if (!f) {
-        fprintf(msg, "Can't find file %s\n", file);
-        return -1;
+    if (entrynumber(k, &n)) {
+        *entry = n;
+        return 0;
     }
-    const std::vector<std::string> names = ownnames(f, 1, 0, 12);
+    FILE *f = fopen(file, "r");
+    if (!f) return -1;
+    // The name: the word after the star's twelve numbers, or after the
+    // five numbers of an orbit's second line.
+    const std::vector<std::string> names = lines == 1 ? ownnames(f, 1, 0, 12) : ownnames(f, 2, 1, 5);
     fclose(f);
 
     const std::string want = key(k);
-    std::vector<int> lines;
+    std::vector<int> hits;
     for (size_t i = 0; i < names.size(); i++)
-        if (key(names[i].c_str()) == want) lines.push_back((int)i + 1);
-    if (lines.empty()) {
-        if (const char *b = bayerof(k)) {
-            const std::string bk = key(b);
-            for (size_t i = 0; i < names.size(); i++)
-                if (bayermatch(key(names[i].c_str()), bk)) lines.push_back((int)i + 1);
-        }
+        if (key(names[i].c_str()) == want) hits.push_back((int)i + 1);
+    const char *b = lines == 1 && hits.empty() ? bayerof(k) : nullptr;
+    if (b) {
+        const std::string bk = key(b);
+        for (size_t i = 0; i < names.size(); i++)
+            if (bayermatch(key(names[i].c_str()), bk)) hits.push_back((int)i + 1);
     }
-    if (lines.size() == 1) return loadstar(file, lines[0], el, msg);
-
+    if (hits.size() == 1) {
+        *entry = hits[0];
+        return 0;
+    }
     std::vector<std::string> found;
-    for (int l : lines) found.push_back(names[(size_t)l - 1] + " (line " + std::to_string(l) + ")");
+    for (int h : hits)
+        found.push_back(names[(size_t)h - 1] + (lines == 1 ? " (line " : " (entry ") +
+                        std::to_string(h) + ")");
     closest near{want, {}};
     for (const auto &nm : names) {
         if (nm.empty()) continue;
         near.offer(nm, key(nm.c_str()));
-        if (const char *p = properof(nm.c_str())) near.offer(p, key(p));
+        if (const char *p = lines == 1 ? properof(nm.c_str()) : nullptr) near.offer(p, key(p));
     }
-    return namefail(why, nwhy, "--star", k, file, found, near);
+    return namefail(why, nwhy, k, file, found, near);
+}
+
+int findstar(const char *file, const char *k, struct star *el, FILE *msg, char *why, size_t nwhy) {
+    int entry = 0;
+    const int rc = ownentry(file, 1, k, &entry, why, nwhy);
+    if (rc == FIND_NAME) return rc;
+    if (rc != 0) {
+        fprintf(msg, "Can't find file %s\n", file);
+        return -1;
+    }
+    return loadstar(file, entry, el, msg);
 }
 
 int findorbit(const char *file, const char *k, struct orbit *el, FILE *msg, FILE *warn, char *why,
@@ -229,27 +245,18 @@ int findorbit(const char *file, const char *k, struct orbit *el, FILE *msg, FILE
         return -1;
     }
     const int fmt = orbitfileformat(f);
-    const std::string want = key(k);
-    int n;
     if (fmt == ORBFILE_OWN) {
-        if (entrynumber(k, &n)) {
-            fclose(f);
-            return loadorbit(file, n, el, msg);
-        }
-        const std::vector<std::string> names = ownnames(f, 2, 1, 5);
         fclose(f);
-        std::vector<int> entries;
-        for (size_t i = 0; i < names.size(); i++)
-            if (key(names[i].c_str()) == want) entries.push_back((int)i + 1);
-        if (entries.size() == 1) return loadorbit(file, entries[0], el, msg);
-        std::vector<std::string> found;
-        for (int e : entries)
-            found.push_back(names[(size_t)e - 1] + " (entry " + std::to_string(e) + ")");
-        closest near{want, {}};
-        for (const auto &nm : names)
-            if (!nm.empty()) near.offer(nm, key(nm.c_str()));
-        return namefail(why, nwhy, "--orbit", k, file, found, near);
+        int entry = 0;
+        const int rc = ownentry(file, 2, k, &entry, why, nwhy);
+        if (rc == FIND_NAME) return rc;
+        if (rc != 0) {
+            fprintf(msg, "Can't find file %s\n", file);
+            return -1;
+        }
+        return loadorbit(file, entry, el, msg);
     }
+    const std::string want = key(k);
 
     // An MPC file: every line after the header is a body.
     const int head = mpcheader(f);
@@ -280,7 +287,7 @@ int findorbit(const char *file, const char *k, struct orbit *el, FILE *msg, FILE
     fclose(f);
     if (skipped > SAYMAX && warn) fprintf(warn, "%d malformed lines of %s are skipped.\n", skipped, file);
     if (found.size() != 1)
-        return namefail(why, nwhy, "--orbit", k, file, found, near);
+        return namefail(why, nwhy, k, file, found, near);
     *el = hit.o;
     return 0;
 }

@@ -19,6 +19,10 @@ void namekey(const char *s, char *out, size_t size);
 // Results of findstar and findorbit beyond those of loadstar and loadorbit.
 constexpr int FIND_NAME = -2;  // the name is unknown or ambiguous; why says so
 
+// Entry of `key` in a catalogue of the program's own format, of `lines` lines per entry (1 stars,
+// 2 orbits): a number is the entry, else a name as findstar and findorbit take it. 0 with *entry
+// set; -1 when the file cannot be read; FIND_NAME as findstar.
+int ownentry(const char *file, int lines, const char *key, int *entry, char *why, size_t nwhy);
 // Star `key` of the catalogue file: a number is the line (from 1), else the catalogue's name or a
 // proper name of the table. As loadstar (messages on msg), or FIND_NAME with the usage message,
 // the closest names listed, in why.

@@ -97,7 +97,7 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
         char why[MSGLEN - 16];
         const int rd = findstar(cat, o->starkey, &fstar, stdout, why, sizeof why);
         if (rd == FIND_NAME) {
-            snprintf(msg, MSGLEN, "orl430: %s", why);
+            snprintf(msg, MSGLEN, "orl430: --star %s", why);
             return 2;
         }
         if (rd != 0) {
@@ -119,7 +119,7 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
         char why[MSGLEN - 16];
         const int rd = findorbit(cat, o->orbitkey, &forbit, stdout, stderr, why, sizeof why);
         if (rd == FIND_NAME) {
-            snprintf(msg, MSGLEN, "orl430: %s", why);
+            snprintf(msg, MSGLEN, "orl430: --orbit %s", why);
             return 2;
         }
         if (rd == 1) {
