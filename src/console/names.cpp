@@ -96,8 +96,12 @@ struct closest {
         const int lenbound = std::abs((int)k.size() - (int)want.size());
         if (best.size() == KEEP && lenbound >= best.back().first) return;
         const int d = distance(want, k);
-        for (const auto &b : best)
-            if (b.second == shown) return;
+        for (size_t i = 0; i < best.size(); i++)
+            if (best[i].second == shown) {
+                if (d >= best[i].first) return;
+                best.erase(best.begin() + (long)i);  // offered again, closer
+                break;
+            }
         if (best.size() == KEEP && d >= best.back().first) return;
         size_t at = 0;
         while (at < best.size() && best[at].first <= d) at++;

@@ -344,6 +344,17 @@ TEST(Options, CommandLines) {
              EXPECT_EQ(o.orbit, 2);
              EXPECT_EQ(o.has_catalogue, 0);
          }},
+        {{"--star", "Rigil Kentaurus", S}, 0, nullptr,
+         [](const orlopts &o) {
+             EXPECT_EQ(o.object, 88);
+             EXPECT_EQ(o.star, 0);
+             EXPECT_STREQ(o.starkey, "Rigil Kentaurus");
+         }},
+        {{"--orbit", "C/2023 A3", S}, 0, nullptr,
+         [](const orlopts &o) {
+             EXPECT_EQ(o.object, 99);
+             EXPECT_STREQ(o.orbitkey, "C/2023 A3");
+         }},
         {{"--object", "88", "--star", "1", S}, 0, nullptr,
          [](const orlopts &o) { EXPECT_EQ(o.object, 88); }},
         {{"--object", "10", S, "--step", "-1", "--count", "3"}, 0, nullptr,
@@ -419,6 +430,8 @@ TEST(Options, CommandLines) {
         {{"--star", "1", "--orbit", "2", S}, 2, "--star and --orbit exclude each other", nullptr},
         {{"--star", "1", "--object", "moon", S}, 2, "--star selects object 88", nullptr},
         {{"--star", "0", S}, 2, "--star '0': expected an entry number", nullptr},
+        {{"--orbit", "-3", S}, 2, "--orbit '-3': expected an entry number", nullptr},
+        {{"--orbit", "  ", S}, 2, "--orbit '  ': expected an entry number, 1 or more, or a name", nullptr},
         {{"--catalogue", "x.cat", "--object", "moon", S}, 2, "--catalogue needs --star or --orbit",
          nullptr},
         {{S}, 2, "--start needs --object, --star or --orbit", nullptr},
