@@ -17,10 +17,14 @@
 #include "core/constants.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
+#include "ephemeris/kernels.h"
 #include "ephemeris/lunpck.h"
 #include "time/calendar.h"
 
 static double height = 0.0;  // metres above the ellipsoid
+
+int ncfgkernels = 0;
+char cfgkernels[MAXCFGKERNELS][128];
 
 
 // Reads the next line of f into buf (at most n-1 characters kept); the rest
@@ -191,6 +195,11 @@ int kconfig(const char *path, int verbose) {
 
         // Optional ninth line: the lunar orientation file.
         if (readline(f, s, sizeof s)) scanword(s, lpfile, sizeof lpfile);
+        // Further lines: further SPK kernels, one a line.
+        ncfgkernels = 0;
+        while (readline(f, s, sizeof s))
+            if (ncfgkernels < MAXCFGKERNELS && scanword(s, cfgkernels[ncfgkernels], sizeof cfgkernels[0]))
+                ncfgkernels++;
 
         fclose(f);
     }
@@ -260,8 +269,25 @@ int kinit(const struct orlopts *o) {
     if (mask == KINIT_JDFLAG) mask = 1 << 5;
     applyopts(o, 1);
     kfindfiles();
+    if (ncfgkernels > 0 || (o && o->nkernels > 0)) kopenkernels(o, stdout);
     ephfile = fopen("eph.ans", "w");
     return mask;
+}
+
+int kopenkernels(const struct orlopts *o, FILE *msg) {
+    kernel_clear();
+    int rc = 0;
+    const int n = ncfgkernels + (o ? o->nkernels : 0);
+    for (int k = 0; k < n; k++) {
+        char name[4096], why[600];
+        snprintf(name, sizeof name, "%s", k < ncfgkernels ? cfgkernels[k] : o->kernels[k - ncfgkernels]);
+        locate(name, sizeof name);
+        if (kernel_add(name, why, sizeof why) != 0) {
+            fprintf(msg, "further kernel %s\n", why);
+            rc = -1;
+        }
+    }
+    return rc;
 }
 
 // True when the data file name is found (see locate), with its path in path.

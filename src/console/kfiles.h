@@ -18,6 +18,14 @@ extern int linenum;
 
 struct orlopts;
 
+// Further SPK kernels named by the configuration's lines after the ninth, one a line.
+constexpr int MAXCFGKERNELS = 16;
+extern int ncfgkernels;
+extern char cfgkernels[MAXCFGKERNELS][128];
+// Opens the configuration's further kernels, then o's (--kernel), names without a directory looked
+// for as the DE file is. 0, or -1 when one cannot be used (said on msg; the others are opened).
+int kopenkernels(const struct orlopts *o, FILE *msg);
+
 // Prints the banner, reads orl430_bsp.ini (or o's --config), applies o (null: none), derives tlat,
 // trho, Clightaud, Rearthau, opens eph.ans. Returns the mask of missing or unreadable lines 1-8
 // (bit 0: line 1), 0 with no file, KINIT_JDFLAG (nothing opened) for an illegal time-scale line.

@@ -1,6 +1,8 @@
 // The command line: options, their values, the help and version texts.
 #include "console/options.h"
 
+#include "ephemeris/kernels.h"
+
 #include "time/calendar.h"
 
 #include <cerrno>
@@ -17,7 +19,7 @@ namespace {
 enum optid {
     O_HELP, O_VERSION, O_OBJECT, O_STAR, O_ORBIT, O_CATALOGUE, O_START, O_STEP, O_COUNT,
     O_SITE, O_WEATHER, O_TIMESCALE, O_DELTAT, O_EPHEMERIS, O_CONFIG, O_FORMAT, O_OUTPUT,
-    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK,
+    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK, O_KERNEL,
 };
 
 struct optdef {
@@ -34,7 +36,7 @@ const optdef optdefs[] = {
     {"delta-t", 1, O_DELTAT},      {"ephemeris", 1, O_EPHEMERIS}, {"config", 1, O_CONFIG},
     {"format", 1, O_FORMAT},       {"output", 1, O_OUTPUT},       {"columns", 1, O_COLUMNS},
     {"events", 0, O_EVENTS},       {"tz", 1, O_TZ},               {"chart", 1, O_CHART},
-    {"check-ephemeris", 1, O_CHECK},
+    {"check-ephemeris", 1, O_CHECK}, {"kernel", 1, O_KERNEL},
 };
 const int NOPTS = (int)(sizeof optdefs / sizeof optdefs[0]);
 
@@ -58,7 +60,9 @@ const char usage[] =
     "Table:\n"
     "      --object NAME|N    sun, moon, mercury, venus, mars, jupiter, saturn,\n"
     "                         uranus, neptune, pluto, or a number 0-10 as in the\n"
-    "                         dialogue (10: the built-in test orbit)\n"
+    "                         dialogue (10: the built-in test orbit); or a NAIF\n"
+    "                         id (501, 2000001, -82) or a satellite's name (Io,\n"
+    "                         Titan, Phobos ...) served by the files\n"
     "      --star N|NAME      star on line N (from 1) of the star catalogue, or\n"
     "                         by its name there or its proper name (Sirius)\n"
     "      --orbit N|NAME     body N (from 1) of the orbit catalogue, or by its\n"
@@ -92,6 +96,9 @@ const char usage[] =
     "      --time-scale SCALE input time is tt or ut, or equal (TT = UT)\n"
     "      --delta-t SECONDS  fixed TT - UT; 0 computes it\n"
     "      --ephemeris FILE   JPL DE ephemeris (binary SPK), e.g. de430.bsp\n"
+    "      --kernel FILE      a further SPK kernel (satellites, small bodies),\n"
+    "                         for --object with a NAIF id or satellite name;\n"
+    "                         may be repeated\n"
     "\n"
     "File check:\n"
     "      --check-ephemeris FILE\n"
@@ -443,12 +450,19 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
     case O_OBJECT: {
         int num = objnumber(v);
         if (num < 0 && (strcmp(v, "88") == 0 || strcmp(v, "99") == 0)) num = atoi(v);
+        // A body of the SPK kernels: a NAIF id beyond the object numbers
+        // (501, 2000001, -82) or a satellite's name.
+        long id = 0;
+        if (num < 0 && wholenum(v, INT_MIN + 1, INT_MAX, &id) && (id >= 100 || id < 0)) num = OBJ_KERNEL;
+        if (num < 0 && (id = naif_of(v)) != 0) num = OBJ_KERNEL;
         if (num < 0)
             return badvalue(err, name, v,
                             "expected sun, moon, mercury, venus, mars, jupiter, saturn, uranus, "
-                            "neptune, pluto or a number 0 to 10 (88 with --star, 99 with --orbit)");
+                            "neptune, pluto or a number 0 to 10 (88 with --star, 99 with --orbit), "
+                            "a NAIF id (501) or a satellite's name (Io)");
         r->has_object = 1;
         r->object = num;
+        r->naif = num == OBJ_KERNEL ? (int)id : 0;
         return 0;
     }
     case O_STAR:
@@ -475,6 +489,15 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
     }
     case O_CATALOGUE:
         return takefile(err, name, v, &r->has_catalogue, &r->catalogue);
+    case O_KERNEL: {
+        int has = 0;
+        const char *file = nullptr;
+        if (int rc = takefile(err, name, v, &has, &file)) return rc;
+        if (r->nkernels == MAXKERNELS)
+            return fail(err, "orl430: --kernel: at most %d further kernels", MAXKERNELS);
+        r->kernels[r->nkernels++] = file;
+        return 0;
+    }
     case O_START:
         if ((why = parsedate(v, &r->start))) return badvalue(err, name, v, why);
         r->has_start = 1;

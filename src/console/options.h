@@ -9,6 +9,10 @@
 
 // Size of the message buffer of parseopts.
 constexpr size_t OPTERRLEN = 1024;
+// Most --kernel options taken.
+constexpr int MAXKERNELS = 16;
+// The object number of a body of the SPK kernels (--object 501, --object Io).
+constexpr int OBJ_KERNEL = 77;
 
 // A starting date: a calendar date and time of day, or a Julian date.
 struct optdate {
@@ -36,7 +40,8 @@ struct orlopts {
     int version;             // --version: print versiontext(), status 0
     int table;               // 1: a table run (--object, --star or --orbit)
     int has_object;
-    int object;              // object number: 0 to 10, 88 (star), 99 (orbit)
+    int object;              // object number: 0 to 10, 88 (star), 99 (orbit), OBJ_KERNEL
+    int naif;                // NAIF id of OBJ_KERNEL
     int has_star;
     int star;                // --star: line of the star catalogue, from 1 (0: a name)
     const char *starkey;     // --star as given: number or name (points into argv)
@@ -65,6 +70,8 @@ struct orlopts {
     double deltat;           // --delta-t: seconds; 0 computes it
     int has_ephemeris;
     const char *ephemeris;   // --ephemeris: DE file
+    int nkernels;
+    const char *kernels[MAXKERNELS];  // --kernel: further SPK files, in order
     int has_config;
     const char *config;      // --config: configuration file
     int has_format;
@@ -114,7 +121,7 @@ const char *parsetz(const char *s, struct opttz *tz);
 const char *parsenum(const char *s, double *x);
 
 // Object number of a name (sun, moon, mercury ... pluto, any case) or of a
-// number 0 to 10; -1 for anything else.
+// number 0 to 10; -1 for anything else (a NAIF id or satellite is not one).
 int objnumber(const char *s);
 // Name of object number n (0 to 9), as --object takes it; null otherwise.
 const char *objname(int n);

@@ -23,6 +23,7 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
+#include "ephemeris/kernels.h"
 #include "time/calendar.h"
 #include "time/deltat.h"
 #include "time/zone.h"
@@ -139,6 +140,21 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
         elobject = &forbit;
         break;
     }
+    case OBJ_KERNEL: {
+        // A body of the kernels, reduced as the planets are; nothing gives
+        // its magnitude or size.
+        static struct orbit body;
+        body = orbit{};
+        if (const char *n = naif_name(o->naif))
+            snprintf(body.name, sizeof body.name, "%s", n);
+        else
+            snprintf(body.name, sizeof body.name, "NAIF %d", o->naif);
+        body.derow = DEROW_KERNEL;
+        body.naif = o->naif;
+        body.mag = NAN;
+        elobject = &body;
+        break;
+    }
     default:
         snprintf(msg, MSGLEN, "orl430: no object %d", objnum);
         return 1;
@@ -198,6 +214,17 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     }
     applyopts(o, 0);
     kfindfiles();
+    {
+        char *buf = nullptr;
+        size_t len = 0;
+        FILE *km = open_memstream(&buf, &len);
+        const int krc = km ? kopenkernels(o, km) : -1;
+        if (km) fclose(km);
+        if (len > 0 && buf[len - 1] == '\n') buf[--len] = '\0';
+        if (krc != 0) snprintf(msg, MSGLEN, "orl430: %s", buf ? buf : "cannot open a kernel");
+        free(buf);
+        if (krc != 0) return 1;
+    }
     deask = nullptr;  // a file that cannot be used ends the run
     ephfile = nullptr;
     prtflg = o->format == FMT_REPORT && !o->events;
@@ -248,7 +275,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
                                       "on line 8 of the configuration");
             return 1;
         }
-        if (e.kind == DE_ABSENT) {  // the body the file lacks, named
+        if (e.kind == DE_ABSENT || e.row == 0) {  // the body or link the files lack, named
             snprintf(msg, MSGLEN, "orl430: %s", e.line);
             return 1;
         }

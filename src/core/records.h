@@ -26,7 +26,12 @@ struct orbit {
     int derow;       // DE row of the body, 0: solved from the elements
     int magsys = ORBMAG_PLANET;  // ORBMAG_*: how mag gives the magnitude
     double slope = 0.0;          // G of ORBMAG_HG, k of ORBMAG_COMET
+    int naif = 0;                // NAIF id of a body of DEROW_KERNEL
 };
+
+// The derow of a body whose place comes from the SPK kernels' chain of
+// segments down to the solar-system barycentre (its NAIF id in naif).
+constexpr int DEROW_KERNEL = 20;
 
 // A catalogue star.
 struct star {

@@ -16,6 +16,7 @@
 #include "core/constants.h"
 #include "core/state.h"
 #include "ephemeris/kepj.h"
+#include "ephemeris/kernels.h"
 #include "ephemeris/lunpck.h"
 #include "ephemeris/spk.h"
 #include "frames/epsiln.h"
@@ -214,8 +215,21 @@ static void jplchk(double J, int row, double p[], double v[]) {
     if (rc != 0) throw failure(J, row, rc);
 }
 
+// The error of a kernel body that the files cannot serve: a missing link
+// or a segment that is not read ends this object, the rest the run.
+static deerror kernelfailure(double J, int rc, const char *why) {
+    deerror e{};
+    e.J = J;
+    e.kind = rc == KERNEL_MISSING || rc == KERNEL_UNREAD ? DE_ABSENT : DE_READ;
+    snprintf(e.line, sizeof e.line, "%s", why);
+    return e;
+}
+
 void deready(const struct orbit *o) {
     if (!despk && !opende()) throw failure(JD, 10, -1);
+    char why[400];
+    if (o && o->derow == DEROW_KERNEL && kernel_chain(despk, o->naif, why, sizeof why) != 0)
+        throw kernelfailure(TDT, KERNEL_MISSING, why);
     if (o && o != &earth && o->derow >= 1 && o->derow <= 9 &&
         !spkhas(despk, derows[o->derow - 1][0], derows[o->derow - 1][1]))
         throw failure(TDT, o->derow, -2);
@@ -231,7 +245,15 @@ int kepler(double J, struct orbit *o, double rect[], double polar[]) {
 
 int kepjpl(double J, struct orbit *o, double rect[], double polar[]) {
     jplchk(J, 10, psunb, vsunb);
-    if (o == &earth || !o || o->derow < 1 || o->derow > 9) {
+    if (o && o->derow == DEROW_KERNEL) {
+        char why[400];
+        const int rc = kernel_state(despk, o->naif, J, pobjb, vobjb, why, sizeof why);
+        if (rc != KERNEL_OK) throw kernelfailure(J, rc, why);
+        for (int i = 0; i < 3; i++) {
+            pobjh[i] = pobjb[i] - psunb[i];
+            vobjh[i] = vobjb[i] - vsunb[i];
+        }
+    } else if (o == &earth || !o || o->derow < 1 || o->derow > 9) {
         double m[3], mv[3], e[3], ev[3];
         jplchk(J, 11, m, mv);
         jplchk(J, 12, e, ev);

@@ -64,8 +64,14 @@ int reduce(struct orbit *elemnt, double q[], double e[], struct place *pl) {
             s += d * d;
         }
         printf("true geocentric distance %.7f au    ", std::sqrt((double)s));
-        printf("equatorial diameter %.2f\"\n", 2.0 * elemnt->sdiam / EO);
-        printf("approx. visual magnitude %.1f, phase %.3f\n", pl->magnitude, pl->illuminated);
+        // A body that nothing gives a magnitude (a body of the kernels, an
+        // unknown H) has no magnitude or diameter said.
+        if (std::isfinite(pl->magnitude)) {
+            printf("equatorial diameter %.2f\"\n", 2.0 * elemnt->sdiam / EO);
+            printf("approx. visual magnitude %.1f, phase %.3f\n", pl->magnitude, pl->illuminated);
+        } else {
+            printf("\nphase %.3f\n", pl->illuminated);
+        }
     }
 
     for (int i = 0; i < 3; i++) {
