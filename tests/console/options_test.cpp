@@ -355,6 +355,21 @@ TEST(Options, CommandLines) {
              EXPECT_EQ(o.object, 99);
              EXPECT_STREQ(o.orbitkey, "C/2023 A3");
          }},
+        {{"--object", "Io", S}, 0, nullptr,
+         [](const orlopts &o) {
+             EXPECT_EQ(o.object, OBJ_KERNEL);
+             EXPECT_EQ(o.naif, 501);
+         }},
+        {{"--object", "-82", "--kernel", "a.bsp", "--kernel=b.bsp", S}, 0, nullptr,
+         [](const orlopts &o) {
+             EXPECT_EQ(o.object, OBJ_KERNEL);
+             EXPECT_EQ(o.naif, -82);
+             ASSERT_EQ(o.nkernels, 2);
+             EXPECT_STREQ(o.kernels[0], "a.bsp");
+             EXPECT_STREQ(o.kernels[1], "b.bsp");
+         }},
+        {{"--object", "2000001", S}, 0, nullptr,
+         [](const orlopts &o) { EXPECT_EQ(o.naif, 2000001); }},
         {{"--object", "88", "--star", "1", S}, 0, nullptr,
          [](const orlopts &o) { EXPECT_EQ(o.object, 88); }},
         {{"--object", "10", S, "--step", "-1", "--count", "3"}, 0, nullptr,
