@@ -7,6 +7,9 @@
 
 #include "console/table.h"
 
+// Most threads --threads takes.
+constexpr int MAXTHREADS = 256;
+
 // Size of the message buffer of parseopts.
 constexpr size_t OPTERRLEN = 1024;
 // Most --kernel options taken.
@@ -48,6 +51,9 @@ struct orlopts {
     int has_orbit;
     int orbit;               // --orbit: entry of the orbit catalogue, from 1 (0: a name)
     const char *orbitkey;    // --orbit as given: number or name (points into argv)
+    int all;                 // --star all / --orbit all: every entry of the catalogue
+    int has_threads;
+    int threads;             // --threads: threads sharing the entries (0: the machine's cores)
     int has_catalogue;
     const char *catalogue;   // --catalogue: catalogue file for --star/--orbit
     int has_start;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/catrun.h"
 #include "console/checkeph.h"
 #include "console/eventstab.h"
 #include "console/kfiles.h"
@@ -27,6 +28,7 @@
 #include "time/calendar.h"
 #include "time/deltat.h"
 #include "time/zone.h"
+#include "console/printing.h"
 
 namespace {
 
@@ -42,13 +44,6 @@ int copyfile(FILE *f, FILE *g) {
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         if (fwrite(buf, 1, n, g) != n) return -1;
     return ferror(f) ? -1 : 0;
-}
-
-// Julian date of the option's starting date (input time scale).
-double startjd(const struct optdate *d) {
-    if (d->isjd) return d->jd;
-    return caltoj(d->year, d->month, (double)d->day) +
-           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
 }
 
 // ISO 8601 of the instant t in UT, marked "Z"; empty for none (-1).
@@ -82,6 +77,14 @@ bool readable(const char *file, char *msg) {
     return true;
 }
 
+// The usage error of a name whose catalogue cannot be read (readable's reason in msg): 2.
+int namewithout(const char *opt, const char *key, char *msg) {
+    char why[512];
+    snprintf(why, sizeof why, "%s", msg + strlen("orl430: "));
+    snprintf(msg, MSGLEN, "orl430: %s '%.64s': the name cannot be looked up: %s", opt, key, why);
+    return 2;
+}
+
 // The object's record and name for the options; the catalogue entries are
 // read here.  0, or 1 with the reason in msg (2: a name that finds no entry).
 int pickobject(const struct orlopts *o, struct target *tg, const char **name, char *msg) {
@@ -94,7 +97,9 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
         break;
     case 88: {
         const char *cat = o->has_catalogue ? o->catalogue : starnam;
-        if (!readable(cat, msg)) return 1;
+        // A name that no catalogue can be read to find is a usage error.
+        if (!readable(cat, msg)) return o->star > 0 ? 1 : namewithout("--star", o->starkey, msg);
+        fk5_said = false;
         char why[MSGLEN - 16];
         const int rd = findstar(cat, o->starkey, &fstar, stdout, why, sizeof why);
         if (rd == FIND_NAME) {
@@ -116,7 +121,7 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
     }
     case 99: {
         const char *cat = o->has_catalogue ? o->catalogue : orbnam;
-        if (!readable(cat, msg)) return 1;
+        if (!readable(cat, msg)) return o->orbit > 0 ? 1 : namewithout("--orbit", o->orbitkey, msg);
         char why[MSGLEN - 16];
         const int rd = findorbit(cat, o->orbitkey, &forbit, stdout, stderr, why, sizeof why);
         if (rd == FIND_NAME) {
@@ -124,8 +129,12 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
             return 2;
         }
         if (rd == 1) {
-            snprintf(msg, MSGLEN, "orl430: --orbit %s: entry of %s is the Earth's orbit",
-                     o->orbitkey, cat);
+            if (o->orbit > 0)
+                snprintf(msg, MSGLEN, "orl430: --orbit %d: entry %d of %s is the Earth's orbit",
+                         o->orbit, o->orbit, cat);
+            else
+                snprintf(msg, MSGLEN, "orl430: --orbit '%s': the entry of that name in %s is the "
+                         "Earth's orbit", o->orbitkey, cat);
             return 1;
         }
         if (rd != 0) {
@@ -231,17 +240,26 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 
     struct target tg;
     const char *name = "";
-    if (int rc = pickobject(o, &tg, &name, msg)) return rc;
-
-    if (o->events) return eventstable(o, &tg, out, msg);
-
+    if (!o->all) {
+        if (int rc = pickobject(o, &tg, &name, msg)) return rc;
+        if (o->events) return eventstable(o, &tg, out, msg);
+        if (o->format == FMT_REPORT)
+            heading(&tg);
+        else if (writehead(out, o->format, o->cols, o->ncols) != 0)
+            return -1;
+    }
     const double jd0 = startjd(&o->start);
-    if (o->format == FMT_REPORT)
-        heading(&tg);
-    else if (writehead(out, o->format, o->cols, o->ncols) != 0)
-        return -1;
+    // Only a table with an event column searches the events.
+    bool wantevents = false;
+    for (int k = 0; k < o->ncols; k++) {
+        const char *c = colname(o->cols[k]);
+        if (c && (!strcmp(c, "transit_ut") || !strcmp(c, "rise_ut") || !strcmp(c, "set_ut") ||
+                  !strcmp(c, "events")))
+            wantevents = true;
+    }
 
     try {
+        if (o->all) return catrun(o, out, msg, MSGLEN);
         for (int i = 0; i < o->count; i++) {
             JD = jd0 + (double)i * o->step;
             if (o->format == FMT_REPORT) {
@@ -252,18 +270,22 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
                 }
                 continue;
             }
-            update();
-            kepler(TDT, &earth, rearth, eapolar);
+            dateline(JD);
+            struct evalsetup es = setup_of(&tg, TDT);
             struct place pl;
-            reduce_target(&tg, &pl);
+            evalat(&es, JD, &pl);
+            if (pl.fk5 && !fk5_said) {
+                printf("Converting to FK5 system\n");
+                fk5_said = true;
+            }
             struct events evs;
-            if (!placeok(&pl) || !findevents(&tg, &evs)) {
+            if (!placeok(&pl) || (wantevents && !findevents(&tg, &evs))) {
                 snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
                          name, JD);
                 return 1;
             }
             struct tabrow r;
-            fillrow(&r, name, &pl, &evs);
+            fillrow(&r, name, &pl, wantevents ? &evs : nullptr);
             if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
         }
     } catch (const deerror &e) {
@@ -289,21 +311,30 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 
 }  // namespace
 
+double startjd(const struct optdate *d) {
+    if (d->isjd) return d->jd;
+    bool julian;
+    const double J = caltoj(d->year, d->month, (double)d->day, &julian);
+    if (julian) printf(" Julian Calendar assumed.\n");
+    return J + (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
+}
+
 void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
     clearrow(r);
     setnum(&r->jd, JD);
     if (isotime(JD, r->time, sizeof r->time) != 0) r->time[0] = '\0';
     setstr(r->scale, sizeof r->scale, scalename(jdflag));
     setstr(r->object, sizeof r->object, name);
-    if (pl->astrom[2] > 0.0) {  // the Moon's report has no astrometric place
+    if (pl->kind != PLACE_MOON) {  // the Moon's report has no astrometric place
         setnum(&r->j2000_ra, pl->astrom[0] * RTD);
         setnum(&r->j2000_dec, pl->astrom[1] * RTD);
     }
     setnum(&r->app_ra, pl->apparent[0] * RTD);
     setnum(&r->app_dec, pl->apparent[1] * RTD);
     if (pl->lightdist > 0.0) setnum(&r->distance, pl->lightdist);
-    if (std::isfinite(pl->ecl_lon)) setnum(&r->ecl_lon, pl->ecl_lon);
-    if (std::isfinite(pl->ecl_lat)) setnum(&r->ecl_lat, pl->ecl_lat);
+    // The ecliptic places the report prints: the Sun's longitude, the Moon's.
+    if (pl->kind == PLACE_SUN || pl->kind == PLACE_MOON) setnum(&r->ecl_lon, pl->ecl_lon);
+    if (pl->kind == PLACE_MOON) setnum(&r->ecl_lat, pl->ecl_lat);
     if (std::isfinite(pl->elongation)) setnum(&r->elongation, pl->elongation);
     if (std::isfinite(pl->magnitude)) setnum(&r->magnitude, pl->magnitude);
     if (std::isfinite(pl->illuminated)) setnum(&r->illuminated, pl->illuminated);
@@ -314,7 +345,7 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
     u[0] = std::cos(dec) * std::cos(ra);
     u[1] = std::cos(dec) * std::sin(ra);
     u[2] = std::sin(dec);
-    const char *c = whatconstel(u, TDT);
+    const char *c = whatconstel(u, pl->tdt);
     if (c[0] != '?') {
         char ab[8];
         size_t n = strcspn(c, " ");
@@ -364,6 +395,9 @@ int tabrun(const struct orlopts *o) {
     // The events table is written by eventsrun alone, in every format.
     dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
     int rc = run(o, out, diag, msg);
+    // A whole catalogue's table with refused entries is written all the same.
+    const int done = rc == CATRUN_REFUSED ? CATRUN_REFUSED : 0;
+    if (rc == CATRUN_REFUSED) rc = 0;
     fflush(stdout);
     if (ferror(stdout)) rc = -1;
     dup2(saved, STDOUT_FILENO);
@@ -392,7 +426,7 @@ int tabrun(const struct orlopts *o) {
             fprintf(stderr, "orl430: --output %s: %s\n", o->output, strerror(errno));
             return 1;
         }
-        return 0;
+        return done;
     }
     int bad = copyfile(out, stdout) != 0 || fflush(stdout) != 0;
     fclose(out);
@@ -400,7 +434,7 @@ int tabrun(const struct orlopts *o) {
         fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
         return 1;
     }
-    return 0;
+    return done;
 }
 
 int orlcli(int argc, char *const argv[]) {

@@ -295,8 +295,8 @@ TEST(Options, CommandLines) {
              EXPECT_EQ(o.step, 1.0);
              EXPECT_EQ(o.count, 1);
              EXPECT_EQ(o.format, FMT_REPORT);
-             EXPECT_EQ(o.ncols, NCOLS);
-             for (int c = 0; c < NCOLS; c++) EXPECT_EQ(o.cols[c], c);
+             EXPECT_EQ(o.ncols, NBASECOLS);
+             for (int c = 0; c < NBASECOLS; c++) EXPECT_EQ(o.cols[c], c);
              EXPECT_EQ(o.has_site + o.has_config + o.has_start + o.events + o.has_tz, 0);
          }},
         {{"--help"}, 0, nullptr, [](const orlopts &o) { EXPECT_EQ(o.help, 1); }},
@@ -446,7 +446,7 @@ TEST(Options, CommandLines) {
         {{"--star", "1", "--object", "moon", S}, 2, "--star selects object 88", nullptr},
         {{"--star", "0", S}, 2, "--star '0': expected an entry number", nullptr},
         {{"--orbit", "-3", S}, 2, "--orbit '-3': expected an entry number", nullptr},
-        {{"--orbit", "  ", S}, 2, "--orbit '  ': expected an entry number, 1 or more, or a name", nullptr},
+        {{"--orbit", "  ", S}, 2, "--orbit '  ': expected an entry number, 1 or more, all, or a name", nullptr},
         {{"--catalogue", "x.cat", "--object", "moon", S}, 2, "--catalogue needs --star or --orbit",
          nullptr},
         {{S}, 2, "--start needs --object, --star or --orbit", nullptr},
