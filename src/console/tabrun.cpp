@@ -80,7 +80,7 @@ bool readable(const char *file, char *msg) {
 // The usage error of a name whose catalogue cannot be read (readable's reason in msg): 2.
 int namewithout(const char *opt, const char *key, char *msg) {
     char why[512];
-    snprintf(why, sizeof why, "%s", msg + strlen("orl430: "));
+    snprintf(why, sizeof why, "%.400s", msg + strlen("orl430: "));
     snprintf(msg, MSGLEN, "orl430: %s '%.64s': the name cannot be looked up: %s", opt, key, why);
     return 2;
 }
