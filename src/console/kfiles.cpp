@@ -822,8 +822,58 @@ int loadstars(const char *file, std::vector<catentry> *out, int nthreads)
                           FILE *msg) { return parsestar(s1, cut[0], entry, file, &e->st, msg); });
 }
 
+// Every body of an MPC file: one entry a line after the header, a malformed
+// line refused with its reason.
+static int loadmpc(FILE *f, int fmt, const char *file, std::vector<catentry> *out)
+{
+    const int head = mpcheader(f);
+    char buf[512];
+    bool cut;
+    char *mbuf = nullptr;
+    size_t mlen = 0;
+    FILE *msg = open_memstream(&mbuf, &mlen);
+    if (!msg)
+        return -1;
+    for (int line = 1; mpcgetline(f, buf, sizeof buf, &cut); line++) {
+        if (line <= head)
+            continue;
+        struct mpcbody b;
+        fflush(msg);
+        const size_t at = mlen;
+        const int rc = mpc_line(fmt, buf, line, file, &b, msg);
+        if (rc == 0)
+            continue;
+        catentry e;
+        e.line = line;
+        e.ok = rc == 1;
+        memset(&e.st, 0, sizeof e.st);
+        e.orb = rc == 1 ? b.o : orbit{};
+        if (!e.ok) {
+            fflush(msg);
+            e.why = oneline(mbuf + at, mlen - at);
+        }
+        out->push_back(std::move(e));
+    }
+    fclose(msg);
+    free(mbuf);
+    return 0;
+}
+
 int loadorbits(const char *file, std::vector<catentry> *out, int nthreads)
 {
+    FILE *f = fopen(file, "r");
+    if (!f)
+        return -1;
+    const int fmt = orbitfileformat(f);
+    if (fmt != ORBFILE_OWN) {
+        const int rc = loadmpc(f, fmt, file, out);
+        const int bad = ferror(f);
+        fclose(f);
+        if (bad)
+            errno = EIO;
+        return bad ? -1 : rc;
+    }
+    fclose(f);
     return loadall(file, 2, nthreads, out,
                    [file](const char *s1, const char *s2, const int *cut, int entry, catentry *e,
                           FILE *msg) {

@@ -80,8 +80,8 @@ struct catentry {
 // refused lines kept with their reason, parsing on nthreads threads. Returns 0, or -1 with errno
 // set when the file cannot be read.
 int loadstars(const char *file, std::vector<catentry> *out, int nthreads = 1);
-// The same for an orbit catalogue (two lines an entry), parsed on one thread; an entry named
-// Earth is refused (the Earth's own orbit is not a body to tabulate) and changes nothing else.
+// The same for an orbit catalogue (two lines an entry; an MPC file, a line an entry after its
+// header), parsed on one thread; an entry named Earth is refused and changes nothing else.
 int loadorbits(const char *file, std::vector<catentry> *out, int nthreads = 1);
 
 #endif

@@ -147,6 +147,27 @@ TEST(MpcE2E, UnknownAndAmbiguousNamesAreUsageErrors) {
     }
 }
 
+TEST(MpcE2E, EveryBodyOfAnMpcFileWithAMalformedLineRefused) {
+    std::ifstream f(source_dir() + "/tests/console/data/mpcorb-extract.txt");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string text = ss.str();
+    const size_t at = text.find("0.0901626");  // Vesta's eccentricity made 1 or more
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 9, "1.0901626");
+    RunSetup s = setup({"--orbit", "all", "--catalogue", "bad.txt", "--start", "2024-10-17", "--columns",
+                        "name,line,status"});
+    s.files = {{"bad.txt", text}};
+    RunResult r = run_orl430(s);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(split_fields(r.out, '\n'),
+              (std::vector<std::string>{
+                  "name,line,status", "(1) Ceres,8,ok",
+                  ",9,\"Line 9 of bad.txt, columns 71-79: the eccentricity (1.09016) is not below 1, "
+                  "as an orbit of this format must be.\"",
+                  "(101955) Bennu,10,ok", "2023 DW,11,ok", ""}));
+}
+
 TEST(MpcE2E, ReportEventsAndDialogueServeAnMpcBody) {
     RunResult rep = run_orl430(setup({"--orbit", "C/2023 A3", "--catalogue", "comets.txt", "--start",
                                       "2024-10-12"}));
