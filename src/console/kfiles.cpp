@@ -201,7 +201,8 @@ int kconfig(const char *path, int verbose) {
         // Further lines: further SPK kernels, one a line.
         ncfgkernels = 0;
         while (readline(f, s, sizeof s))
-            if (ncfgkernels < MAXCFGKERNELS && scanword(s, cfgkernels[ncfgkernels], sizeof cfgkernels[0]))
+            if (ncfgkernels < MAXCFGKERNELS && scanword(s, cfgkernels[ncfgkernels], sizeof cfgkernels[0]) &&
+                cfgkernels[ncfgkernels][0] != '#')
                 ncfgkernels++;
 
         fclose(f);
@@ -286,8 +287,10 @@ int kopenkernels(const struct orlopts *o, FILE *msg) {
         snprintf(name, sizeof name, "%s", k < ncfgkernels ? cfgkernels[k] : o->kernels[k - ncfgkernels]);
         locate(name, sizeof name);
         if (kernel_add(name, why, sizeof why) != 0) {
-            fprintf(msg, "further kernel %s\n", why);
-            rc = -1;
+            // One the command line names must be used; one of the
+            // configuration is said and passed over.
+            fprintf(msg, "further kernel %s%s\n", why, k < ncfgkernels ? " (line of the configuration passed over)" : "");
+            if (k >= ncfgkernels) rc = -1;
         }
     }
     return rc;

@@ -20,12 +20,13 @@ extern int linenum;
 
 struct orlopts;
 
-// Further SPK kernels named by the configuration's lines after the ninth, one a line.
+// Further SPK kernels named by the configuration's lines after the ninth, one a line (a line
+// beginning with '#' is a comment).
 constexpr int MAXCFGKERNELS = 16;
 extern int ncfgkernels;
 extern char cfgkernels[MAXCFGKERNELS][128];
 // Opens the configuration's further kernels, then o's (--kernel), names without a directory looked
-// for as the DE file is. 0, or -1 when one cannot be used (said on msg; the others are opened).
+// for as the DE file is; one that cannot be used is said on msg. 0, or -1 when one of o's cannot.
 int kopenkernels(const struct orlopts *o, FILE *msg);
 
 // Prints the banner, reads orl430_bsp.ini (or o's --config), applies o (null: none), derives tlat,

@@ -231,6 +231,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
         if (km) fclose(km);
         if (len > 0 && buf[len - 1] == '\n') buf[--len] = '\0';
         if (krc != 0) snprintf(msg, MSGLEN, "orl430: %s", buf ? buf : "cannot open a kernel");
+        else if (len > 0) fprintf(stderr, "orl430: %s\n", buf);  // the configuration's, passed over
         free(buf);
         if (krc != 0) return 1;
     }

@@ -97,10 +97,15 @@ TEST(Kernels, LinksMissingOrNotReadAreNamed) {
 
 TEST(Kernels, ConfigurationLinesNameKernelsAndTheReportServesTheBody) {
     RunSetup s = setup({"--object", "598", "--start", "2024-10-20", "--events", "--count", "2"});
-    s.ini = default_ini() + "\nmoon.bsp\n";  // line 9 (the lunar file) blank, line 10 the kernel
+    // Line 9 (the lunar file) blank, then a kernel, one that is absent, a comment.
+    s.ini = default_ini() + "\nmoon.bsp\nnosuch.bsp\n# notes\n";
     RunResult ev = run_orl430(s);
     ASSERT_EQ(ev.status, 0) << ev.err;
     EXPECT_NE(ev.out.find("rise"), std::string::npos) << ev.out;
+    // The configuration's absent kernel is said and passed over; the comment is none.
+    EXPECT_NE(ev.err.find("further kernel nosuch.bsp: cannot open"), std::string::npos) << ev.err;
+    EXPECT_NE(ev.err.find("passed over"), std::string::npos) << ev.err;
+    EXPECT_EQ(count_of(ev.err, "\n"), 1) << ev.err;
 
     s.args = {"--object", "598", "--start", "2024-10-20"};
     RunResult rep = run_orl430(s);
