@@ -451,8 +451,10 @@ int mpc_line(int fmt, const char *s, int lineno, const char *file, struct mpcbod
 }
 
 bool mpcgetline(FILE *f, char *buf, size_t size, bool *cut) {
+    // Byte by byte, so that a NUL in a line is a byte like another (the
+    // line is then cut there by every reader, never joined to the next).
     size_t n = 0;
-    int c = getc(f);
+    int c = getc_unlocked(f);
     *cut = false;
     if (c == EOF) {
         buf[0] = '\0';
@@ -463,7 +465,7 @@ bool mpcgetline(FILE *f, char *buf, size_t size, bool *cut) {
             buf[n++] = (char)c;
         else
             *cut = true;
-        c = getc(f);
+        c = getc_unlocked(f);
     }
     buf[n] = '\0';
     return true;

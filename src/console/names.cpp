@@ -167,6 +167,27 @@ int namefail(char *why, size_t nwhy, const char *key, const char *file,
     return FIND_NAME;
 }
 
+// False when line s of an MPC file of format fmt cannot answer to the
+// name want (folded by namekey): its designation and name columns, folded,
+// do not hold it.  A line whose name column is blank is always read.
+bool mpcmaybe(int fmt, const char *s, const char *want, char *text, size_t size) {
+    const size_t len = strlen(s);
+    // Minor planets: the packed designation and the readable one; comets:
+    // number, type and packed designation, and the designation and name.
+    const size_t c1 = fmt == ORBFILE_COMETS ? 12 : 7, c2 = fmt == ORBFILE_COMETS ? 102 : 166;
+    size_t n = 0;
+    bool named = false;
+    for (size_t i = 0; i < len && n + 1 < size; i++) {
+        if (i >= c1 && i < c2) continue;
+        const unsigned char c = (unsigned char)s[i];
+        if (isspace(c)) continue;
+        if (i >= c2) named = true;
+        text[n++] = (char)tolower(c);
+    }
+    text[n] = '\0';
+    return !named || strstr(text, want) != nullptr;
+}
+
 }  // namespace
 
 void namekey(const char *s, char *out, size_t size) {
@@ -262,32 +283,44 @@ int findorbit(const char *file, const char *k, struct orbit *el, FILE *msg, FILE
     }
     const std::string want = key(k);
 
-    // An MPC file: every line after the header is a body.
+    // An MPC file: every line after the header is a body.  A first pass
+    // reads only the lines whose designation and name columns hold the name
+    // asked for (every form a body answers to is written there, once blanks
+    // and case are set aside); when that finds none, a second reads every
+    // line for the closest names.
     const int head = mpcheader(f);
-    char buf[512];
-    bool cut;
-    struct mpcbody b, hit{};
+    struct mpcbody hit{};
     std::vector<std::string> found;
     closest near{want, {}};
-    int skipped = 0;
     static const int SAYMAX = 10;  // malformed lines said one by one
-    for (int line = 1; mpcgetline(f, buf, sizeof buf, &cut); line++) {
-        if (line <= head) continue;
-        const int rc = mpc_line(fmt, buf, line, file, &b, skipped < SAYMAX ? warn : nullptr);
-        if (rc < 0) {
-            if (++skipped <= SAYMAX && warn) fprintf(warn, "Line %d of %s is skipped.\n", line, file);
-            continue;
+    int skipped = 0;
+    auto scan = [&](bool filter, FILE *w) {
+        char buf[512], text[512];
+        bool cut;
+        struct mpcbody b;
+        rewind(f);
+        for (int line = 1; mpcgetline(f, buf, sizeof buf, &cut); line++) {
+            if (line <= head) continue;
+            if (filter && !mpcmaybe(fmt, buf, want.c_str(), text, sizeof text)) continue;
+            const int rc = mpc_line(fmt, buf, line, file, &b, skipped < SAYMAX ? w : nullptr);
+            if (rc < 0) {
+                if (++skipped <= SAYMAX && w) fprintf(w, "Line %d of %s is skipped.\n", line, file);
+                continue;
+            }
+            if (rc == 0) continue;
+            bool match = false;
+            for (int i = 0; i < b.nkeys && !match; i++) match = key(b.keys[i]) == want;
+            if (match) {
+                if (found.empty()) hit = b;
+                found.push_back(std::string(b.o.name) + " (line " + std::to_string(line) + ")");
+                continue;
+            }
+            if (!filter)
+                for (int i = 0; i < b.nkeys; i++) near.offer(b.o.name, key(b.keys[i]));
         }
-        if (rc == 0) continue;
-        bool match = false;
-        for (int i = 0; i < b.nkeys && !match; i++) match = key(b.keys[i]) == want;
-        if (match) {
-            if (found.empty()) hit = b;
-            found.push_back(std::string(b.o.name) + " (line " + std::to_string(line) + ")");
-            continue;
-        }
-        for (int i = 0; i < b.nkeys; i++) near.offer(b.o.name, key(b.keys[i]));
-    }
+    };
+    scan(true, warn);
+    if (found.empty()) scan(false, nullptr);
     fclose(f);
     if (skipped > SAYMAX && warn) fprintf(warn, "%d malformed lines of %s are skipped.\n", skipped, file);
     if (found.size() != 1)
