@@ -260,6 +260,25 @@ TEST(MpcFormat, AMalformedLineIsSkippedAndTheOthersStillFound) {
     remove(path.c_str());
 }
 
+TEST(MpcFormat, BodiesWithoutTheReadableColumnAreFoundByTheirDesignation) {
+    const std::string path = testing::TempDir() + "mpc_noname.txt";
+    std::vector<std::string> ls = lines_of(data("mpcorb-extract.txt"));
+    {
+        std::ofstream f(path);
+        for (size_t i = 7; i < ls.size(); i++) f << ls[i].substr(0, 160) << "\n";  // no header, no names
+    }
+    const struct {
+        const char *key, *name;
+    } cases[] = {{"2023 DW", "2023 DW"}, {"(4)", "(4)"}, {"101955", "(101955)"}};
+    for (const auto &c : cases) {
+        char why[512] = "";
+        struct orbit o;
+        EXPECT_EQ(findorbit(path.c_str(), c.key, &o, stderr, stderr, why, sizeof why), 0) << why;
+        EXPECT_STREQ(o.name, c.name);
+    }
+    remove(path.c_str());
+}
+
 TEST(MpcMagnitude, HgPhaseFunctionAtPointsItsDefinitionFixes) {
     // At opposition both phase functions are 1: H + 5 log(r delta) for any G.
     for (double G : {0.0, 0.15, 0.5})
