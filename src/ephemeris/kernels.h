@@ -12,8 +12,9 @@ struct spkfile;
 int kernel_add(const char *path, char *why, size_t nwhy);
 // Number of further kernels open.
 int kernel_count(void);
-// Kernel k (0 for the first added): its path, its file; null when k is out of range.
+// Path of kernel k (0 for the first added); null when k is out of range.
 const char *kernel_path(int k);
+// The open file of kernel k; null when k is out of range.
 spkfile *kernel_file(int k);
 // Closes every further kernel.
 void kernel_clear(void);

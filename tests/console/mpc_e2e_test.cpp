@@ -193,6 +193,12 @@ TEST(MpcE2E, ReportEventsAndDialogueServeAnMpcBody) {
     EXPECT_NE(r.out.find("Number or name (1) ? \n                  C/2023 A3 (Tsuchinshan-ATLAS)\n"),
               std::string::npos) << r.out;
     EXPECT_NE(r.out.find("approx. visual magnitude "), std::string::npos) << r.out;
+    // An orbit of the program's own catalogue by name at the Line number prompt.
+    d.input = "2024\n10\n12\n0\n0\n0\n1\n1\n99\norbit.cat\n Vesta \n";
+    r = run_orl430(d);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Line number (1) ? 2459800.5 7.140782834645754"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n                  Vesta\n"), std::string::npos) << r.out;
 }
 
 }  // namespace
