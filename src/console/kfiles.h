@@ -20,7 +20,13 @@ extern int linenum;
 
 struct orlopts;
 
-// Further SPK kernels named by the configuration's lines after the ninth, one a line (a line
+// The reduction chain that line 10 of the configuration names (CHAIN_* of
+// core/state.h), CFG_NOCHAIN without one, CFG_BADCHAIN for another word;
+// set by kconfig.
+extern int cfgchain;
+constexpr int CFG_NOCHAIN = -1;
+constexpr int CFG_BADCHAIN = -2;
+// Further SPK kernels named by the configuration's lines after the tenth, one a line (a line
 // beginning with '#' is a comment).
 constexpr int MAXCFGKERNELS = 16;
 extern int ncfgkernels;

@@ -43,7 +43,8 @@ struct orlopts {
     int version;             // --version: print versiontext(), status 0
     int table;               // 1: a table run (--object, --star or --orbit)
     int has_object;
-    int object;              // object number: 0 to 10, 88 (star), 99 (orbit), OBJ_KERNEL
+    int object;              // object number: 0 to 10, 11 (libration: the lunar angles),
+                             // 88 (star), 99 (orbit), OBJ_KERNEL
     int naif;                // NAIF id of OBJ_KERNEL
     int has_star;
     int star;                // --star: line of the star catalogue, from 1 (0: a name)
@@ -94,6 +95,8 @@ struct orlopts {
     const char *chart;       // --chart: SVG file
     int has_check;
     const char *check;       // --check-ephemeris: file to check
+    int has_precision;
+    int precision;           // --precision: CHAIN_SPEC or CHAIN_IAU2006
 };
 
 // Reads the long options argv[1..argc-1] ("--step 6h", "--step=6h", a unique
@@ -102,7 +105,8 @@ struct orlopts {
 int parseopts(int argc, char *const argv[], struct orlopts *o, char err[OPTERRLEN]);
 // Text of --help: the usage and every option, ending in a newline.
 const char *usagetext(void);
-// Text of --version, ending in a newline.
+// Text of --version: the version, then whether this build has the IAU
+// 2006/2000A chain; ends in a newline.
 const char *versiontext(void);
 
 // The value parsers below return null on success, else the reason that
@@ -134,5 +138,8 @@ const char *objname(int n);
 // Name of a time-scale flag as --time-scale takes it ("equal", "tt",
 // "ut"); null for other values.
 const char *scalename(int jdflag);
+// Name of a reduction chain as --precision takes it ("spec", "iau2006");
+// null for other values.
+const char *chainname(int chain);
 
 #endif

@@ -230,8 +230,7 @@ static deerror failure(double J, int row, int rc, const spkfile *f = despk) {
     return e;
 }
 
-// jplr for the DE path; a failure is thrown to the caller.
-static void jplchk(dereader &r, double J, int row, double p[], double v[]) {
+void jplchk(dereader &r, double J, int row, double p[], double v[]) {
     const int rc = jplr(r, J, row, p, v);
     if (rc != 0) throw failure(J, row, rc, r.f);
 }
@@ -249,6 +248,12 @@ static deerror kernelfailure(double J, int rc, const char *why) {
     e.kind = rc == KERNEL_MISSING || rc == KERNEL_UNREAD ? DE_ABSENT : DE_READ;
     snprintf(e.line, sizeof e.line, "%s", why);
     return e;
+}
+
+void kernelchk(dereader &r, int naif, double J, double p[], double v[]) {
+    char why[400];
+    const int rc = kernel_state(r.f, naif, J, p, v, why, sizeof why);
+    if (rc != KERNEL_OK) throw kernelfailure(J, rc, why);
 }
 
 void deready(const struct orbit *o) {
@@ -327,9 +332,7 @@ void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *
         // A body of the further kernels: its chain of segments down to the
         // solar-system barycentre.
         jplchk(r, J, 10, b->sunb, b->vsunb);
-        char why[400];
-        const int rc = kernel_state(r.f, o.naif, J, b->pb, b->vb, why, sizeof why);
-        if (rc != KERNEL_OK) throw kernelfailure(J, rc, why);
+        kernelchk(r, o.naif, J, b->pb, b->vb);
         for (int i = 0; i < 3; i++) {
             b->rect[i] = b->pb[i] - b->sunb[i];
             b->vrect[i] = b->vb[i] - b->vsunb[i];

@@ -62,6 +62,27 @@ TEST(Kernels, MoonOfTheKernelAgreesWithSkyfieldFromTheSameFiles) {
     printf("largest differences: astrometric %.5f\", apparent %.4f\"\n", worst_a, worst_p);
 }
 
+#ifdef ORL_HAVE_ERFA
+// The IAU 2006/2000A chain reduces the body as skyfield does, apparent place included.
+TEST(Kernels, MoonByTheIau2006ChainAgreesWithSkyfield) {
+    const auto rows = read_table(source_dir() + "/tests/oracle/kernel_places.txt");
+    ASSERT_EQ(rows.size(), 6u);
+    for (const auto &r : rows) {
+        char start[32];
+        snprintf(start, sizeof start, "JD%.6f", r[0]);
+        RunResult res = run_orl430(setup({"--object", "598", "--kernel", "moon.bsp", "--start", start,
+                                          "--time-scale", "tt", "--precision", "iau2006", "--format",
+                                          "csv", "--columns",
+                                          "j2000_ra_deg,j2000_dec_deg,app_ra_deg,app_dec_deg"}));
+        ASSERT_EQ(res.status, 0) << res.err;
+        const std::vector<std::string> v = split_fields(split_fields(res.out, '\n').at(1), ',');
+        ASSERT_EQ(v.size(), 4u) << res.out;
+        EXPECT_LT(arcsec(std::stod(v[0]), std::stod(v[1]), r[1], r[2]), 0.01) << r[0];
+        EXPECT_LT(arcsec(std::stod(v[2]), std::stod(v[3]), r[3], r[4]), 0.005) << r[0];
+    }
+}
+#endif
+
 TEST(Kernels, LinksMissingOrNotReadAreNamed) {
     const struct {
         std::vector<std::string> args;
@@ -97,8 +118,8 @@ TEST(Kernels, LinksMissingOrNotReadAreNamed) {
 
 TEST(Kernels, ConfigurationLinesNameKernelsAndTheReportServesTheBody) {
     RunSetup s = setup({"--object", "598", "--start", "2024-10-20", "--events", "--count", "2"});
-    // Line 9 (the lunar file) blank, then a kernel, one that is absent, a comment.
-    s.ini = default_ini() + "\nmoon.bsp\nnosuch.bsp\n# notes\n";
+    // Lines 9 and 10 (the lunar file, the chain) blank, then a kernel, one that is absent, a comment.
+    s.ini = default_ini() + "\n\nmoon.bsp\nnosuch.bsp\n# notes\n";
     RunResult ev = run_orl430(s);
     ASSERT_EQ(ev.status, 0) << ev.err;
     EXPECT_NE(ev.out.find("rise"), std::string::npos) << ev.out;
