@@ -413,7 +413,7 @@ bool mpc_unpack_comet(const char *s, char *out, size_t size) {
     if (n != 8 || !strchr("CPDXIA", s[0]) || !s[0]) return false;
     const char *p = s + 1;
     char tmp[32];
-    // Survey designations of comets ("PT2S2298"? not used): the year form only.
+    // The year form (the survey forms are not read for comets).
     const int c = b62(p[0]);
     const int tens = b62(p[4]);
     if (!isupper_(p[0]) || c < 10 || !isdig(p[1]) || !isdig(p[2]) || !halfmonth(p[3]) || tens < 0 ||

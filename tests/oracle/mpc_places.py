@@ -20,6 +20,7 @@ Each output line: name jd_tt ra dec app_ra app_dec delta r phase mag
            H, G (Bowell et al. 1989: A1 3.33, B1 0.63, A2 1.87, B2 1.22)
            and the MPC's comet g + 5 log delta + 2.5 k log r
 """
+import io
 import math
 import os
 import sys
@@ -51,7 +52,6 @@ def main():
     with open(os.path.join(DATA, 'mpcorb-extract.txt'), 'rb') as f:
         lines = f.read().split(b'\n')
     body = [l for l in lines if len(l) > 160]
-    import io
     df = mpc.load_mpcorb_dataframe(io.BytesIO(b'\n'.join(body) + b'\n'))
     for _, row in df.iterrows():
         orb = mpc.mpcorb_orbit(row, ts, GM_SUN)
