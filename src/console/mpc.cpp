@@ -165,6 +165,7 @@ int minorline(const char *s, size_t len, int lineno, const char *file, struct mp
     o.dm = x[5];
     o.a = x[6];
     o.equinox = J2000;
+    o.eclobl = ECLIPJ2000_OBL;
     o.magsys = ORBMAG_HG;
     o.mag = H;
     o.slope = std::isnan(G) ? 0.15 : G;  // the MPC's value where G is not given
@@ -271,8 +272,10 @@ int cometline(const char *s, size_t len, int lineno, const char *file, struct mp
     // at perihelion; other orbits take the perihelion distance.
     o.a = x[1] < 1.0 ? x[0] / (1.0 - x[1]) : x[0];
     o.M = 0.0;
-    o.dm = 0.0;
+    // An ellipse's mean motion by Gauss's constant, k = 0.01720209895 rad/day.
+    o.dm = x[1] < 1.0 ? 0.01720209895 * RTD / (o.a * std::sqrt(o.a)) : 0.0;
     o.equinox = J2000;
+    o.eclobl = ECLIPJ2000_OBL;
     o.magsys = ORBMAG_COMET;
     o.mag = std::isnan(k) ? NAN : g;
     o.slope = k;

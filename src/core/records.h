@@ -27,7 +27,13 @@ struct orbit {
     int magsys = ORBMAG_PLANET;  // ORBMAG_*: how mag gives the magnitude
     double slope = 0.0;          // G of ORBMAG_HG, k of ORBMAG_COMET
     int naif = 0;                // NAIF id of a body of DEROW_KERNEL
+    double eclobl = 0.0;         // obliquity of the elements' ecliptic, radians (0: the
+                                 // mean obliquity of the equinox)
 };
+
+// The obliquity of the ecliptic J2000 of the MPC's and JPL's elements (IAU 1976, 84381.448"),
+// radians.
+constexpr double ECLIPJ2000_OBL = 84381.448 / 3600.0 * 3.14159265358979323846 / 180.0;
 
 // The derow of a body whose place comes from the SPK kernels' chain of
 // segments down to the solar-system barycentre (its NAIF id in naif).
