@@ -1,6 +1,7 @@
 // Further SPK kernels beside the DE file (satellites, small bodies,
 // spacecraft targets), the names of the common natural satellites, and the
-// chain of segments from a body down to the solar-system barycentre.
+// chain of segments from a body down to the solar-system barycentre.  The
+// kernels are opened once and shared: not for use by several threads at once.
 #ifndef ORL_EPHEMERIS_KERNELS_H
 #define ORL_EPHEMERIS_KERNELS_H
 #include <cstddef>
