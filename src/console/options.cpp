@@ -1,6 +1,7 @@
 // The command line: options, their values, the help and version texts.
 #include "console/options.h"
 
+#include "phenomena/phenomena.h"
 #include "time/calendar.h"
 
 #include <cerrno>
@@ -17,7 +18,7 @@ namespace {
 enum optid {
     O_HELP, O_VERSION, O_OBJECT, O_STAR, O_ORBIT, O_CATALOGUE, O_START, O_STEP, O_COUNT,
     O_SITE, O_WEATHER, O_TIMESCALE, O_DELTAT, O_EPHEMERIS, O_CONFIG, O_FORMAT, O_OUTPUT,
-    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK,
+    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK, O_END, O_PHENOMENA,
 };
 
 struct optdef {
@@ -34,7 +35,7 @@ const optdef optdefs[] = {
     {"delta-t", 1, O_DELTAT},      {"ephemeris", 1, O_EPHEMERIS}, {"config", 1, O_CONFIG},
     {"format", 1, O_FORMAT},       {"output", 1, O_OUTPUT},       {"columns", 1, O_COLUMNS},
     {"events", 0, O_EVENTS},       {"tz", 1, O_TZ},               {"chart", 1, O_CHART},
-    {"check-ephemeris", 1, O_CHECK},
+    {"check-ephemeris", 1, O_CHECK}, {"end", 1, O_END},         {"phenomena", 0, O_PHENOMENA},
 };
 const int NOPTS = (int)(sizeof optdefs / sizeof optdefs[0]);
 
@@ -77,6 +78,18 @@ const char usage[] =
     "      --tz ZONE          local time of --events: +05:30, -08:00 or a zone name\n"
     "                         such as Europe/Berlin (default UT)\n"
     "      --chart FILE.svg   with --events, the altitude chart of the first 7 dates\n"
+    "      --end DATE         with --events or --phenomena, the first date after the\n"
+    "                         span, in place of --count\n"
+    "\n"
+    "Phenomena:\n"
+    "      --phenomena        moon phases, seasons, perihelion and aphelion,\n"
+    "                         perigee and apogee, the Moon's nodes, conjunctions,\n"
+    "                         oppositions, greatest elongations, stations and the\n"
+    "                         Moon's conjunctions with the planets from --start\n"
+    "                         for --count days or to --end; --object LIST (sun,\n"
+    "                         moon, earth and planet names, comma-separated)\n"
+    "                         keeps those bodies' phenomena; --tz, --format and\n"
+    "                         --columns apply\n"
     "\n"
     "Settings, in place of the configuration file's:\n"
     "      --config FILE      configuration file (default orl430_bsp.ini in the\n"
@@ -103,12 +116,36 @@ const char usage[] =
     "app_ra_deg, app_ra_h, app_dec_deg, distance_au, ecl_lon_deg, ecl_lat_deg,\n"
     "elongation_deg, magnitude, illuminated, constellation, lst_h, topo_ra_deg,\n"
     "topo_ra_h, topo_dec_deg, altitude_deg, azimuth_deg, transit_ut, rise_ut,\n"
-    "set_ut, events.  See orl430(1).\n"
+    "set_ut, events.  Columns of --phenomena: time_ut, time_local, jd_ut, event,\n"
+    "body, value, elongation_deg, constellation.  See orl430(1).\n"
     "\n"
     "Exit status: 0 success, 1 a file or date that the run cannot serve,\n"
     "2 a usage error.\n";
 
 const char version[] = "orl430 1.0\n";
+
+const char *const phcolnames[PHCOLS] = {
+    "time_ut", "time_local", "jd_ut", "event", "body", "value", "elongation_deg", "constellation",
+};
+
+// Reads --object LIST of --phenomena into *bodies; false for an unknown or
+// empty name.
+bool bodylist(const char *s, unsigned *bodies) {
+    *bodies = 0;
+    for (;;) {
+        const char *end = strchr(s, ',');
+        size_t len = end ? (size_t)(end - s) : strlen(s);
+        char name[16];
+        if (len == 0 || len >= sizeof name) return false;
+        memcpy(name, s, len);
+        name[len] = '\0';
+        int b = phenomena::bodynumber(name);
+        if (b < 0) return false;
+        *bodies |= phenomena::bit(b);
+        if (!end) return true;
+        s = end + 1;
+    }
+}
 
 bool isdig(char c) { return c >= '0' && c <= '9'; }
 
@@ -180,6 +217,13 @@ const char *takejd(const char *s, struct optdate *d) {
 }  // namespace
 
 const char *usagetext(void) { return usage; }
+const char *phenomcolname(int c) { return (c >= 0 && c < PHCOLS) ? phcolnames[c] : nullptr; }
+
+double optjd(const struct optdate *d) {
+    if (d->isjd) return d->jd;
+    return caltoj(d->year, d->month, (double)d->day) +
+           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
+}
 const char *versiontext(void) { return version; }
 
 const char *objname(int n) { return (n >= 0 && n <= 9) ? objnames[n] : nullptr; }
@@ -438,6 +482,14 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         r->version = 1;
         return 0;
     case O_OBJECT: {
+        if (r->phenomena) {
+            if (!bodylist(v, &r->bodies))
+                return badvalue(err, name, v,
+                                "expected names of sun, moon, earth, mercury, venus, mars, jupiter, "
+                                "saturn, uranus, neptune or pluto, comma-separated");
+            r->has_object = 1;
+            return 0;
+        }
         int num = objnumber(v);
         if (num < 0 && (strcmp(v, "88") == 0 || strcmp(v, "99") == 0)) num = atoi(v);
         if (num < 0)
@@ -520,7 +572,8 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return takefile(err, name, v, &r->has_output, &r->output);
     case O_COLUMNS: {
         char why2[OPTERRLEN - 100];
-        if (pickcols(v, r->cols, &r->ncols, why2, sizeof why2) != 0)
+        if ((r->phenomena ? picknames(phenomcolname, PHCOLS, v, r->cols, &r->ncols, why2, sizeof why2)
+                          : pickcols(v, r->cols, &r->ncols, why2, sizeof why2)) != 0)
             return badvalue(err, name, v, why2);
         r->has_columns = 1;
         return 0;
@@ -536,12 +589,50 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return takefile(err, name, v, &r->has_chart, &r->chart);
     case O_CHECK:
         return takefile(err, name, v, &r->has_check, &r->check);
+    case O_END:
+        if ((why = parsedate(v, &r->end))) return badvalue(err, name, v, why);
+        r->has_end = 1;
+        return 0;
+    case O_PHENOMENA:
+        return 0;  // seen before the others, by parseopts
     }
     return 0;
 }
 
 // What the options ask of each other, once all are read.
 int crosscheck(struct orlopts *r, char *err) {
+    if (r->phenomena) {
+        static const struct {
+            int orlopts::*has;
+            const char *name;
+        } excluded[] = {
+            {&orlopts::has_star, "--star"},   {&orlopts::has_orbit, "--orbit"},
+            {&orlopts::has_catalogue, "--catalogue"}, {&orlopts::has_step, "--step"},
+            {&orlopts::has_chart, "--chart"}, {&orlopts::events, "--events"},
+            {&orlopts::has_check, "--check-ephemeris"},
+        };
+        for (const auto &x : excluded)
+            if (r->*x.has) return fail(err, "orl430: --phenomena cannot go with %s", x.name);
+        if (!r->has_object) r->bodies = phenomena::ALL;
+        if (!r->has_columns) {
+            r->ncols = PHCOLS;
+            for (int c = 0; c < PHCOLS; c++) r->cols[c] = c;
+        }
+        r->table = 1;
+    }
+    if (r->has_end && !r->events && !r->phenomena)
+        return fail(err, "orl430: --end needs --events or --phenomena");
+    if (r->has_end && r->has_count)
+        return fail(err, "orl430: --end and --count exclude each other");
+    if (r->has_end && r->has_start && !(optjd(&r->end) > optjd(&r->start)))
+        return fail(err, "orl430: --end must be later than --start");
+    if (r->phenomena) {
+        if (!r->has_start)
+            return fail(err, "orl430: --phenomena needs --start, the first date (e.g. --start 2026-01-01)");
+        if (r->has_columns && r->format == FMT_REPORT)
+            return fail(err, "orl430: --columns needs --format csv or --format json");
+        return 0;
+    }
     if (r->has_star && r->has_orbit) return fail(err, "orl430: --star and --orbit exclude each other");
     if (r->has_star || r->has_orbit) {
         int want = r->has_star ? 88 : 99;
@@ -600,6 +691,20 @@ int parseopts(int argc, char *const argv[], struct orlopts *o, char err[OPTERRLE
     o->ncols = NCOLS;
     for (int c = 0; c < NCOLS; c++) o->cols[c] = c;
     err[0] = '\0';
+
+    // --phenomena first: it changes what --object and --columns take.
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        if (strcmp(a, "--") == 0 || a[0] != '-' || a[1] != '-') break;
+        const char *name = a + 2;
+        const char *eq = strchr(name, '=');
+        size_t len = eq ? (size_t)(eq - name) : strlen(name);
+        bool ambiguous;
+        const optdef *def = len ? findopt(name, len, &ambiguous) : nullptr;
+        if (!def) break;  // the loop below says what is wrong
+        if (def->id == O_PHENOMENA) o->phenomena = 1;
+        if (def->hasvalue && !eq) i++;
+    }
 
     bool endopts = false;
     for (int i = 1; i < argc; i++) {

@@ -15,6 +15,7 @@
 #include "console/eventstab.h"
 #include "console/kfiles.h"
 #include "console/orl200.h"
+#include "console/phenomtab.h"
 #include "console/paths.h"
 #include "constellations/constel.h"
 #include "core/angles.h"
@@ -40,13 +41,6 @@ int copyfile(FILE *f, FILE *g) {
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         if (fwrite(buf, 1, n, g) != n) return -1;
     return ferror(f) ? -1 : 0;
-}
-
-// Julian date of the option's starting date (input time scale).
-double startjd(const struct optdate *d) {
-    if (d->isjd) return d->jd;
-    return caltoj(d->year, d->month, (double)d->day) +
-           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
 }
 
 // ISO 8601 of the instant t in UT, marked "Z"; empty for none (-1).
@@ -140,7 +134,8 @@ void heading(const struct target *tg) {
         printf("\n                  %s\n", tg->orbit->name);
 }
 
-// The events table in place of the tabulation; its message kept in msg.
+// The events table (tg) or the phenomena table (tg null) in place of the
+// tabulation; its message kept in msg.
 int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, char *msg) {
     char *buf = nullptr;
     size_t len = 0;
@@ -149,7 +144,7 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, cha
         snprintf(msg, MSGLEN, "orl430: %s", strerror(errno));
         return 1;
     }
-    int rc = eventsrun(o, tg, out, err);
+    int rc = tg ? eventsrun(o, tg, out, err) : phenomrun(o, out, err);
     fclose(err);
     if (len > 0 && buf[len - 1] == '\n') buf[--len] = '\0';
     if (rc != 0) snprintf(msg, MSGLEN, "%s", len > 0 ? buf : "orl430: the events table failed");
@@ -180,7 +175,8 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     kfindfiles();
     deask = nullptr;  // a file that cannot be used ends the run
     ephfile = nullptr;
-    prtflg = o->format == FMT_REPORT && !o->events;
+    prtflg = o->format == FMT_REPORT && !o->events && !o->phenomena;
+    if (o->phenomena) return eventstable(o, nullptr, out, msg);
 
     struct target tg;
     const char *name = "";
@@ -188,7 +184,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 
     if (o->events) return eventstable(o, &tg, out, msg);
 
-    const double jd0 = startjd(&o->start);
+    const double jd0 = optjd(&o->start);
     if (o->format == FMT_REPORT)
         heading(&tg);
     else if (writehead(out, o->format, o->cols, o->ncols) != 0)
@@ -242,6 +238,23 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 
 }  // namespace
 
+void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size) {
+    // The constellation of the apparent direction, of the equinox of date.
+    double u[3];
+    const double ra = pl->apparent[0], dec = pl->apparent[1];
+    u[0] = std::cos(dec) * std::cos(ra);
+    u[1] = std::cos(dec) * std::sin(ra);
+    u[2] = std::sin(dec);
+    const char *c = whatconstel(u, tdt);
+    buf[0] = '\0';
+    if (c[0] != '?') {
+        char ab[8];
+        size_t n = strcspn(c, " ");
+        snprintf(ab, sizeof ab, "%.*s", (int)(n < sizeof ab ? n : sizeof ab - 1), c);
+        setstr(buf, size, ab);
+    }
+}
+
 void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
     clearrow(r);
     setnum(&r->jd, JD);
@@ -261,19 +274,7 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
     if (std::isfinite(pl->magnitude)) setnum(&r->magnitude, pl->magnitude);
     if (std::isfinite(pl->illuminated)) setnum(&r->illuminated, pl->illuminated);
 
-    // The constellation of the apparent direction, of the equinox of date.
-    double u[3];
-    const double ra = pl->apparent[0], dec = pl->apparent[1];
-    u[0] = std::cos(dec) * std::cos(ra);
-    u[1] = std::cos(dec) * std::sin(ra);
-    u[2] = std::sin(dec);
-    const char *c = whatconstel(u, TDT);
-    if (c[0] != '?') {
-        char ab[8];
-        size_t n = strcspn(c, " ");
-        snprintf(ab, sizeof ab, "%.*s", (int)(n < sizeof ab ? n : sizeof ab - 1), c);
-        setstr(r->constellation, sizeof r->constellation, ab);
-    }
+    constel_abbr(pl, TDT, r->constellation, sizeof r->constellation);
 
     const struct topoplace &tp = pl->topo;
     setnum(&r->lst, tp.last * RTD / 15.0);
@@ -315,7 +316,7 @@ int tabrun(const struct orlopts *o) {
     fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
     // The events table is written by eventsrun alone, in every format.
-    dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
+    dup2(fileno(o->format == FMT_REPORT && !o->events && !o->phenomena ? out : diag), STDOUT_FILENO);
     int rc = run(o, out, diag, msg);
     fflush(stdout);
     if (ferror(stdout)) rc = -1;
@@ -384,7 +385,7 @@ int orlcli(int argc, char *const argv[]) {
         }
         fclose(f);
     }
-    if (o.events && o.has_tz && !o.tz.isoffset) {
+    if ((o.events || o.phenomena) && o.has_tz && !o.tz.isoffset) {
         struct tzone z;
         if (zone_parse(o.tz.name, &z) != 0) {
             fprintf(stderr, "orl430: --tz %s: no such time zone in the system's tz database\n"
