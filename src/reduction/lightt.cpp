@@ -1,6 +1,7 @@
 // Light-time correction of a body that kepler() positions.
 #include "reduction/lightt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,8 @@
 #include "core/printing.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
+
+static const double RSUN_AU = 696000.0 / 149597870.7;  // the Sun's radius
 
 static double length3(const double a[3], const double b[3]) {
     long double s = 0.0L;
@@ -36,8 +39,13 @@ double lightt(struct orbit *elemnt, double q[], double e[], double *dradt,
     for (int k = 0; k < 2; k++) {
         double P = length3(pobjb, pearthb);
         double Q = length3(q, zero);
-        // Geometric distance plus the Sun's relativistic delay.
-        t = (P + 1.97e-8 * std::log((E + P + Q) / (E - P + Q))) / Clightaud;
+        // Geometric distance plus the Sun's relativistic delay.  A ray
+        // passes no nearer the Sun's centre than its limb: for a body behind
+        // the disc E - P + Q nearly vanishes, and rounding and the Sun's
+        // motion during the light time can make it negative; the ray
+        // grazing the limb stands in there.
+        const double graze = 0.5 * RSUN_AU * RSUN_AU * (1.0 / E + 1.0 / Q);
+        t = (P + 1.97e-8 * std::log((E + P + Q) / std::max(E - P + Q, graze))) / Clightaud;
         kepler(TDT - t, elemnt, q, ptemp);
     }
     if (prtflg) printf("light time %.4fm,  ", 1440.0 * t);
