@@ -650,3 +650,90 @@ int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg)
         return -1;
     return parseorbit(s1, s2, entry, file, el, msg);
 }
+
+namespace {
+
+// The reader's message of a refused entry, as one line without its end.
+std::string oneline(const char *buf, size_t len) {
+    std::string s(buf, len);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    for (char &c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    if (s.empty()) s = "refused";
+    return s;
+}
+
+// Reads every entry of n lines (1 or 2) of file, parsing each through parse.
+template <class Parse>
+int loadall(const char *file, int n, std::vector<catentry> *out, Parse parse) {
+    FILE *f = fopen(file, "r");
+    if (!f) return -1;
+    char *buf = nullptr;
+    size_t len = 0;
+    FILE *msg = open_memstream(&buf, &len);
+    if (!msg) {
+        int e = errno;
+        fclose(f);
+        errno = e;
+        return -1;
+    }
+    char s[2][CATLINE + 1];
+    int cut[2];
+    for (int entry = 1;; entry++) {
+        int got = 1;
+        for (int k = 0; k < n && got; k++)
+            got = catline(f, s[k], &cut[k]) && s[k][0] != '-';
+        if (!got) break;
+        catentry e;
+        e.line = entry;
+        memset(&e.st, 0, sizeof e.st);
+        memset(&e.orb, 0, sizeof e.orb);
+        fflush(msg);
+        const size_t at = len;
+        e.ok = parse(s[0], s[1], cut, entry, &e, msg) == 0;
+        if (!e.ok && e.why.empty()) {
+            fflush(msg);
+            e.why = oneline(buf + at, len - at);
+        }
+        out->push_back(std::move(e));
+    }
+    int bad = ferror(f);
+    fclose(f);
+    fclose(msg);
+    free(buf);
+    if (bad) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int loadstars(const char *file, std::vector<catentry> *out)
+{
+    return loadall(file, 1, out,
+                   [file](const char *s1, const char *, const int *cut, int entry, catentry *e,
+                          FILE *msg) { return parsestar(s1, cut[0], entry, file, &e->st, msg); });
+}
+
+int loadorbits(const char *file, std::vector<catentry> *out)
+{
+    return loadall(file, 2, out,
+                   [file](const char *s1, const char *s2, const int *cut, int entry, catentry *e,
+                          FILE *msg) {
+                       const struct orbit keep = earth;
+                       const int c0 = catcut[0], c1 = catcut[1];
+                       catcut[0] = cut[0];
+                       catcut[1] = cut[1];
+                       int rc = parseorbit(s1, s2, entry, file, &e->orb, msg);
+                       catcut[0] = c0;
+                       catcut[1] = c1;
+                       if (rc == 1) {  // the Earth's own orbit: refused, the Earth kept
+                           earth = keep;
+                           e->why = "entry " + std::to_string(entry) + " is the Earth's orbit";
+                           return -1;
+                       }
+                       return rc;
+                   });
+}

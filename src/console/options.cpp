@@ -18,7 +18,7 @@ namespace {
 enum optid {
     O_HELP, O_VERSION, O_OBJECT, O_STAR, O_ORBIT, O_CATALOGUE, O_START, O_STEP, O_COUNT,
     O_SITE, O_WEATHER, O_TIMESCALE, O_DELTAT, O_EPHEMERIS, O_CONFIG, O_FORMAT, O_OUTPUT,
-    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK, O_END, O_PHENOMENA,
+    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK, O_THREADS, O_END, O_PHENOMENA,
 };
 
 struct optdef {
@@ -35,7 +35,8 @@ const optdef optdefs[] = {
     {"delta-t", 1, O_DELTAT},      {"ephemeris", 1, O_EPHEMERIS}, {"config", 1, O_CONFIG},
     {"format", 1, O_FORMAT},       {"output", 1, O_OUTPUT},       {"columns", 1, O_COLUMNS},
     {"events", 0, O_EVENTS},       {"tz", 1, O_TZ},               {"chart", 1, O_CHART},
-    {"check-ephemeris", 1, O_CHECK}, {"end", 1, O_END},         {"phenomena", 0, O_PHENOMENA},
+    {"check-ephemeris", 1, O_CHECK}, {"threads", 1, O_THREADS},   {"end", 1, O_END},
+    {"phenomena", 0, O_PHENOMENA},
 };
 const int NOPTS = (int)(sizeof optdefs / sizeof optdefs[0]);
 
@@ -62,6 +63,11 @@ const char usage[] =
     "                         dialogue (10: the built-in test orbit)\n"
     "      --star N           star on line N (from 1) of the star catalogue\n"
     "      --orbit N          body N (from 1) of the orbit catalogue\n"
+    "      --star all, --orbit all\n"
+    "                         every entry of the catalogue, a row per entry and\n"
+    "                         date (csv by default), with columns name, line, status\n"
+    "      --threads N        threads sharing the entries of --star all or --orbit\n"
+    "                         all (default: the machine's processors)\n"
     "      --catalogue FILE   catalogue of --star or --orbit\n"
     "                         (default star.cat or orbit.cat)\n"
     "      --start DATE       first date, YYYY-MM-DD[THH:MM[:SS]] in the input\n"
@@ -116,11 +122,12 @@ const char usage[] =
     "app_ra_deg, app_ra_h, app_dec_deg, distance_au, ecl_lon_deg, ecl_lat_deg,\n"
     "elongation_deg, magnitude, illuminated, constellation, lst_h, topo_ra_deg,\n"
     "topo_ra_h, topo_dec_deg, altitude_deg, azimuth_deg, transit_ut, rise_ut,\n"
-    "set_ut, events.  Columns of --phenomena: time_ut, time_local, jd_ut, event,\n"
-    "body, value, elongation_deg, constellation.  See orl430(1).\n"
+    "set_ut, events; and for --star all and --orbit all name, line, status.\n"
+    "Columns of --phenomena: time_ut, time_local, jd_ut, event, body, value,\n"
+    "elongation_deg, constellation.  See orl430(1).\n"
     "\n"
     "Exit status: 0 success, 1 a file or date that the run cannot serve,\n"
-    "2 a usage error.\n";
+    "2 a usage error, 3 a whole catalogue's table written with refused entries.\n";
 
 const char version[] = "orl430 1.0\n";
 
@@ -502,8 +509,12 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
     }
     case O_STAR:
     case O_ORBIT:
-        if (!wholenum(v, 1, INT_MAX, &n))
-            return badvalue(err, name, v, "expected an entry number, 1 or more");
+        if (strcmp(v, "all") == 0) {
+            r->all = 1;
+            n = 0;
+        } else if (!wholenum(v, 1, INT_MAX, &n)) {
+            return badvalue(err, name, v, "expected an entry number, 1 or more, or all");
+        }
         if (o->id == O_STAR) {
             r->has_star = 1;
             r->star = (int)n;
@@ -511,6 +522,12 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
             r->has_orbit = 1;
             r->orbit = (int)n;
         }
+        return 0;
+    case O_THREADS:
+        if (!wholenum(v, 1, MAXTHREADS, &n))
+            return badvalue(err, name, v, "expected a number of threads, 1 to 256");
+        r->has_threads = 1;
+        r->threads = (int)n;
         return 0;
     case O_CATALOGUE:
         return takefile(err, name, v, &r->has_catalogue, &r->catalogue);
@@ -676,6 +693,27 @@ int crosscheck(struct orlopts *r, char *err) {
         return fail(err, "orl430: --events tabulates successive civil dates; --step must be 1 day");
     if (!r->events && (r->has_tz || r->has_chart))
         return fail(err, "orl430: %s needs --events", r->has_tz ? "--tz" : "--chart");
+    if (r->all) {
+        const char *opt = r->has_star ? "--star all" : "--orbit all";
+        if (r->events) return fail(err, "orl430: %s cannot go with --events", opt);
+        if (r->has_format && r->format == FMT_REPORT)
+            return fail(err, "orl430: %s makes a table: --format csv or --format json", opt);
+        if (!r->has_format) r->format = FMT_CSV;
+        if (!r->has_columns) {
+            r->ncols = 0;
+            r->cols[r->ncols++] = colindex("name");
+            r->cols[r->ncols++] = colindex("line");
+            for (int c = 0; c < NBASECOLS; c++) r->cols[r->ncols++] = c;
+            r->cols[r->ncols++] = colindex("status");
+        }
+    } else {
+        if (r->has_threads)
+            return fail(err, "orl430: --threads needs --star all or --orbit all");
+        for (int i = 0; i < r->ncols; i++)
+            if (r->cols[i] >= NBASECOLS)
+                return fail(err, "orl430: the column %s is one of --star all and --orbit all",
+                            colname(r->cols[i]));
+    }
     if (r->has_columns && r->format == FMT_REPORT)
         return fail(err, "orl430: --columns needs --format csv or --format json");
     return 0;
@@ -688,8 +726,8 @@ int parseopts(int argc, char *const argv[], struct orlopts *o, char err[OPTERRLE
     o->step = 1.0;
     o->count = 1;
     o->format = FMT_REPORT;
-    o->ncols = NCOLS;
-    for (int c = 0; c < NCOLS; c++) o->cols[c] = c;
+    o->ncols = NBASECOLS;
+    for (int c = 0; c < NBASECOLS; c++) o->cols[c] = c;
     err[0] = '\0';
 
     // --phenomena first: it changes what --object and --columns take.

@@ -7,6 +7,9 @@
 
 #include "console/table.h"
 
+// Most threads --threads takes.
+constexpr int MAXTHREADS = 256;
+
 // Size of the message buffer of parseopts.
 constexpr size_t OPTERRLEN = 1024;
 
@@ -41,6 +44,9 @@ struct orlopts {
     int star;                // --star: line of the star catalogue, from 1
     int has_orbit;
     int orbit;               // --orbit: entry of the orbit catalogue, from 1
+    int all;                 // --star all / --orbit all: every entry of the catalogue
+    int has_threads;
+    int threads;             // --threads: threads sharing the entries (0: the machine's cores)
     int has_catalogue;
     const char *catalogue;   // --catalogue: catalogue file for --star/--orbit
     int has_start;

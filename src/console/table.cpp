@@ -58,6 +58,9 @@ const coldef coldefs[] = {
     STRCOL("rise_ut", rise),
     STRCOL("set_ut", set),
     {"events", CK_EV, offsetof(tabrow, events), 1.0, 0},
+    STRCOL("name", name),
+    NUMCOL("line", line, 1.0, 0),
+    STRCOL("status", status),
 };
 static_assert(sizeof coldefs / sizeof coldefs[0] == NCOLS, "NCOLS is the number of columns");
 

@@ -53,10 +53,16 @@ struct tabrow {
     char rise[32];            // rising, ISO 8601 in UT
     char set[32];             // setting, ISO 8601 in UT
     int events;               // enum evstate of the three times
+    // A whole catalogue's rows only:
+    char name[64];            // the entry's name
+    tabnum line;              // the entry's number in its file, from 1
+    char status[192];         // "ok", or why the entry was refused
 };
 
-// Number of columns; column c (0 to NCOLS-1) is named colname(c).
-constexpr int NCOLS = 27;
+// Number of columns; column c (0 to NCOLS-1) is named colname(c).  The
+// first NBASECOLS are every table's; the others a whole catalogue's only.
+constexpr int NCOLS = 30;
+constexpr int NBASECOLS = 27;
 
 // Empties every field of *r (all values missing, events EV_NONE).
 void clearrow(struct tabrow *r);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/catrun.h"
 #include "console/checkeph.h"
 #include "console/eventstab.h"
 #include "console/kfiles.h"
@@ -180,17 +181,18 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 
     struct target tg;
     const char *name = "";
-    if (pickobject(o, &tg, &name, msg)) return 1;
-
-    if (o->events) return eventstable(o, &tg, out, msg);
-
+    if (!o->all) {
+        if (pickobject(o, &tg, &name, msg)) return 1;
+        if (o->events) return eventstable(o, &tg, out, msg);
+        if (o->format == FMT_REPORT)
+            heading(&tg);
+        else if (writehead(out, o->format, o->cols, o->ncols) != 0)
+            return -1;
+    }
     const double jd0 = optjd(&o->start);
-    if (o->format == FMT_REPORT)
-        heading(&tg);
-    else if (writehead(out, o->format, o->cols, o->ncols) != 0)
-        return -1;
 
     try {
+        if (o->all) return catrun(o, out, msg, MSGLEN);
         for (int i = 0; i < o->count; i++) {
             JD = jd0 + (double)i * o->step;
             if (o->format == FMT_REPORT) {
@@ -237,6 +239,8 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 }
 
 }  // namespace
+
+double startjd(const struct optdate *d) { return optjd(d); }
 
 void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size) {
     // The constellation of the apparent direction, of the equinox of date.
@@ -318,6 +322,9 @@ int tabrun(const struct orlopts *o) {
     // The events table is written by eventsrun alone, in every format.
     dup2(fileno(o->format == FMT_REPORT && !o->events && !o->phenomena ? out : diag), STDOUT_FILENO);
     int rc = run(o, out, diag, msg);
+    // A whole catalogue's table with refused entries is written all the same.
+    const int done = rc == CATRUN_REFUSED ? CATRUN_REFUSED : 0;
+    if (rc == CATRUN_REFUSED) rc = 0;
     fflush(stdout);
     if (ferror(stdout)) rc = -1;
     dup2(saved, STDOUT_FILENO);
@@ -344,7 +351,7 @@ int tabrun(const struct orlopts *o) {
             fprintf(stderr, "orl430: --output %s: %s\n", o->output, strerror(errno));
             return 1;
         }
-        return 0;
+        return done;
     }
     int bad = copyfile(out, stdout) != 0 || fflush(stdout) != 0;
     fclose(out);
@@ -352,7 +359,7 @@ int tabrun(const struct orlopts *o) {
         fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
         return 1;
     }
-    return 0;
+    return done;
 }
 
 int orlcli(int argc, char *const argv[]) {

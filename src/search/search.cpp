@@ -24,39 +24,66 @@ bool valid(double t0, double t1, double step, double tol) {
            tol > 0;
 }
 
-// The crossing of the state "f > 0" in (lo, hi], whose ends differ in that
-// state: a bracketing secant with the Illinois rule, bisecting when the
-// secant stalls.  Returns the upper end of the final bracket, the first
-// instant found in the new state.
+}  // namespace
+
+// Brent's method (inverse quadratic interpolation, secant and bisection),
+// which keeps the root bracketed between b and c; once the bracket is within
+// tol, its end that lies in hi's state is the answer.
 double refine_root(const scalarfn &f, double lo, double flo, double hi, double fhi, double tol) {
     const bool up = fhi > 0;  // the state at hi
-    int side = 0;
-    for (int it = 0; it < MAXITER && hi - lo > tol; it++) {
-        double t;
-        if (std::isfinite(flo) && std::isfinite(fhi) && flo != fhi)
-            t = hi - fhi * (hi - lo) / (fhi - flo);
-        else
-            t = 0.5 * (lo + hi);
-        // Keep the candidate well inside the bracket, so that each step
-        // shrinks it; the last steps close it to tol.
-        double margin = 0.25 * tol;
-        if (!(t > lo + margin && t < hi - margin)) t = 0.5 * (lo + hi);
-        if (it % 4 == 3) t = 0.5 * (lo + hi);  // a bisection now and then bounds the count
-        double ft = f(t);
-        if ((ft > 0) == up) {
-            hi = t;
-            fhi = ft;
-            if (side == 1) flo *= 0.5;
-            side = 1;
+    if (!(hi - lo > tol)) return hi;
+    double a = lo, fa = flo, b = hi, fb = fhi;
+    double c = a, fc = fa;
+    double d = b - a, e = d;
+    for (int it = 0; it < MAXITER; it++) {
+        if (std::fabs(fc) < std::fabs(fb)) {
+            a = b; b = c; c = a;
+            fa = fb; fb = fc; fc = fa;
+        }
+        double tol1 = 2.2e-16 * std::fabs(b) + 0.5 * tol;
+        double xm = 0.5 * (c - b);
+        // A zero of f is not yet the change of state (f > 0): go on until
+        // the bracket is closed.
+        if (std::fabs(xm) <= tol1) break;
+        if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
+            double s = fb / fa, p, q;
+            if (a == c) {
+                p = 2.0 * xm * s;
+                q = 1.0 - s;
+            } else {
+                double qq = fa / fc, r = fb / fc;
+                p = s * (2.0 * xm * qq * (qq - r) - (b - a) * (r - 1.0));
+                q = (qq - 1.0) * (r - 1.0) * (s - 1.0);
+            }
+            if (p > 0.0) q = -q;
+            p = std::fabs(p);
+            if (2.0 * p < 3.0 * xm * q - std::fabs(tol1 * q) && p < std::fabs(0.5 * e * q)) {
+                e = d;
+                d = p / q;
+            } else {
+                d = xm;
+                e = d;
+            }
         } else {
-            lo = t;
-            flo = ft;
-            if (side == -1) fhi *= 0.5;
-            side = -1;
+            d = xm;
+            e = d;
+        }
+        a = b;
+        fa = fb;
+        b += std::fabs(d) > tol1 ? d : (xm > 0.0 ? tol1 : -tol1);
+        fb = f(b);
+        if ((fb > 0.0) == (fc > 0.0)) {
+            c = a;
+            fc = fa;
+            d = b - a;
+            e = d;
         }
     }
-    return hi;
+    // b and c bracket the change of state: the end in hi's state lies after it.
+    return (fb > 0) == up ? b : c;
 }
+
+namespace {
 
 // Brent's minimiser of g over [a, b] from the interior point x (g(x) = gx).
 double refine_min(const scalarfn &g, double a, double b, double x, double gx, double tol,
@@ -113,6 +140,13 @@ double refine_min(const scalarfn &g, double a, double b, double x, double gx, do
 
 }  // namespace
 
+extremum refine_extremum(const scalarfn &f, double a, double b, double x, int kind, double tol) {
+    scalarfn g = [&](double t) { return kind > 0 ? -f(t) : f(t); };
+    double gmin;
+    double t = refine_min(g, a, b, x, g(x), tol, &gmin);
+    return extremum{t, kind > 0 ? -gmin : gmin, kind};
+}
+
 std::vector<root> find_roots(const scalarfn &f, double t0, double t1, double step, double tol,
                              double max_jump) {
     std::vector<root> out;
@@ -149,11 +183,8 @@ std::vector<extremum> find_extrema(const scalarfn &f, double t0, double t1, doub
         if (fc > fp && fc > fn) kind = 1;
         if (fc < fp && fc < fn) kind = -1;
         if (kind != 0) {
-            double gmin;
-            double x0 = 0.5 * (trun + tc);
-            scalarfn g = [&](double t) { return kind > 0 ? -f(t) : f(t); };
-            double t = refine_min(g, tp, tn, x0, g(x0), tol, &gmin);
-            if (t >= t0 && t < t1) out.push_back(extremum{t, kind > 0 ? -gmin : gmin, kind});
+            extremum e = refine_extremum(f, tp, tn, 0.5 * (trun + tc), kind, tol);
+            if (e.t >= t0 && e.t < t1) out.push_back(e);
         }
         tp = tc;
         fp = fc;

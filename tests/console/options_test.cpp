@@ -295,8 +295,8 @@ TEST(Options, CommandLines) {
              EXPECT_EQ(o.step, 1.0);
              EXPECT_EQ(o.count, 1);
              EXPECT_EQ(o.format, FMT_REPORT);
-             EXPECT_EQ(o.ncols, NCOLS);
-             for (int c = 0; c < NCOLS; c++) EXPECT_EQ(o.cols[c], c);
+             EXPECT_EQ(o.ncols, NBASECOLS);
+             for (int c = 0; c < NBASECOLS; c++) EXPECT_EQ(o.cols[c], c);
              EXPECT_EQ(o.has_site + o.has_config + o.has_start + o.events + o.has_tz, 0);
          }},
         {{"--help"}, 0, nullptr, [](const orlopts &o) { EXPECT_EQ(o.help, 1); }},

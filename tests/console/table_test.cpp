@@ -198,6 +198,9 @@ Cell expect(const tabrow &r, int c) {
         const char *e = evname(r.events);
         return str(e ? e : "");
     }
+    if (n == "name") return str(r.name);
+    if (n == "line") return num(r.line, 1);
+    if (n == "status") return str(r.status);
     ADD_FAILURE() << "column " << n << " has no expectation";
     return str("");
 }
