@@ -173,6 +173,29 @@ TEST(PhenomenaRun, AdjoiningSpansJoinIntoTheWhole) {
     }
 }
 
+// The same span given in TT and in UT (less the fixed Delta T) lists the
+// same phenomena at the same instants.
+TEST(PhenomenaRun, TheInputTimeScaleDoesNotMoveThem) {
+    const std::vector<std::string> cols = {"--format", "csv", "--columns", "jd_ut,event,body"};
+    std::vector<std::string> tt = {"--start", "JD2461041.5", "--end", "JD2461071.5"};
+    char s0[32], s1[32];
+    snprintf(s0, sizeof s0, "JD%.9f", 2461041.5 - DELTA_T * SECOND);
+    snprintf(s1, sizeof s1, "JD%.9f", 2461071.5 - DELTA_T * SECOND);
+    std::vector<std::string> ut = {"--time-scale", "ut", "--start", s0, "--end", s1};
+    tt.insert(tt.end(), cols.begin(), cols.end());
+    ut.insert(ut.end(), cols.begin(), cols.end());
+    RunResult a = run_phen(tt), b = run_phen(ut);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    std::vector<Row> ra = csv_rows(a.out), rb = csv_rows(b.out);
+    ASSERT_EQ(ra.size(), rb.size());
+    ASSERT_GT(ra.size(), 20u);
+    for (size_t i = 0; i < ra.size(); i++) {
+        EXPECT_EQ(ra[i].at("event") + ra[i].at("body"), rb[i].at("event") + rb[i].at("body"));
+        EXPECT_NEAR(std::stod(ra[i].at("jd_ut")), std::stod(rb[i].at("jd_ut")), 0.01 * SECOND);
+    }
+}
+
 TEST(PhenomenaRun, FormatsColumnsBodiesAndZone) {
     // CSV: the header and every column by default.
     RunResult c = run_phen({"--start", "2026-01-01", "--count", "20", "--format", "csv"});
