@@ -87,7 +87,7 @@ struct phrow {
     bool number[PHCOLS];
 };
 
-int fillrow(const phenomenon &p, const tzone *z, phrow *r) {
+int phen_row(const phenomenon &p, const tzone *z, phrow *r) {
     std::memset(r, 0, sizeof *r);
     JD = tt_input_jd(p.t);
     update();
@@ -234,7 +234,7 @@ int phenomrun(const struct orlopts *o, FILE *out, FILE *err) {
         if (write_head(out, o, &z, u0, u1) != 0) status = -1;
         for (size_t i = 0; i < list.size() && status == 0; i++) {
             phrow r;
-            if (fillrow(list[i], &z, &r) != 0) {
+            if (phen_row(list[i], &z, &r) != 0) {
                 std::fprintf(err, "orl430: --phenomena: a time beyond the calendar of the zone\n");
                 status = 1;
             } else if (write_row(out, o, r, list[i].event) != 0) {
