@@ -53,9 +53,11 @@ const int CHART_STEP_MIN = 10;  // minutes between the chart's samples
 void sample(void *ctx, double ut, evsample *s) {
     const struct target *tg = static_cast<const struct target *>(ctx);
     struct place pl;
-    evalat(const_cast<struct target *>(tg), input_jd(ut), &pl);
+    const double J = input_jd(ut);
+    struct evalsetup es = setup_of(tg, J);
+    evalat(&es, J, &pl);
     struct estimate est;
-    trnsit(pl.topo.ut, pl.topo.lha, pl.topo.dec, horizon_of(tg), &pl, &est);
+    trnsit(pl.topo.ut, pl.topo.lha, pl.topo.dec, horizon_of(tg), es.where.glat, &pl, &est);
     s->alt = pl.topo.elevation;
     s->hzn = est.elevation_threshold;
     s->ha = pl.topo.lha * RTD;
@@ -63,7 +65,9 @@ void sample(void *ctx, double ut, evsample *s) {
 
 struct place place_at(const struct target *tg, double ut) {
     struct place pl;
-    evalat(const_cast<struct target *>(tg), input_jd(ut), &pl);
+    const double J = input_jd(ut);
+    struct evalsetup es = setup_of(tg, J);
+    evalat(&es, J, &pl);
     return pl;
 }
 

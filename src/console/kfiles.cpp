@@ -9,6 +9,9 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include "console/dms.h"
 #include "console/options.h"
 #include "console/paths.h"
@@ -441,9 +444,9 @@ static int catdecimal(const char *s)
 // name is given, a following word cut to namesize - 1 characters.  minus[k]
 // tells whether the text of number k begins with a minus sign.  A line
 // with too few fields, a field that is not a decimal number or lies outside
-// its range lim[k], or a number that may have lost digits where an overlong
-// line was cut, is rejected with a message: the return is then 0 and
-// nothing of the line is used.
+// its range lim[k], or a number or a name shorter than namesize - 1 that
+// may have lost characters where an overlong line was cut, is rejected with
+// a message: the return is then 0 and nothing of the line is used.
 static int catfields(const char *line, int cut, int lineno, const char *file,
                      int nnum, const struct catrange lim[], double x[],
                      int minus[], char *name, int namesize, FILE *msg)
@@ -491,7 +494,8 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
         if (minus)
             minus[k] = (w[k][0] == '-');
     }
-    if (cut && !name && last_at_end) {
+    // A cut name kept whole would have been longer ("Earthling" cut to "Earth").
+    if (cut && last_at_end && (!name || (int)strlen(w[nnum]) < namesize - 1)) {
         fprintf(msg, "Line %d of %s is longer than %d characters.\n", lineno, file,
                CATLINE);
         return 0;
@@ -663,63 +667,99 @@ std::string oneline(const char *buf, size_t len) {
     return s;
 }
 
-// Reads every entry of n lines (1 or 2) of file, parsing each through parse.
+// The lines of one entry as read, and whether each was cut.
+struct rawentry {
+    std::string s[2];
+    int cut[2];
+};
+
+// Parses entries [a, b) of raw into out through parse, messages kept per entry.
 template <class Parse>
-int loadall(const char *file, int n, std::vector<catentry> *out, Parse parse) {
-    FILE *f = fopen(file, "r");
-    if (!f) return -1;
+bool parseall(const std::vector<rawentry> &raw, size_t a, size_t b, std::vector<catentry> *out,
+              Parse parse) {
     char *buf = nullptr;
     size_t len = 0;
     FILE *msg = open_memstream(&buf, &len);
-    if (!msg) {
-        int e = errno;
-        fclose(f);
-        errno = e;
-        return -1;
-    }
-    char s[2][CATLINE + 1];
-    int cut[2];
-    for (int entry = 1;; entry++) {
-        int got = 1;
-        for (int k = 0; k < n && got; k++)
-            got = catline(f, s[k], &cut[k]) && s[k][0] != '-';
-        if (!got) break;
-        catentry e;
-        e.line = entry;
+    if (!msg) return false;
+    for (size_t i = a; i < b; i++) {
+        catentry &e = (*out)[i];
+        e.line = (int)i + 1;
         memset(&e.st, 0, sizeof e.st);
         memset(&e.orb, 0, sizeof e.orb);
         fflush(msg);
         const size_t at = len;
-        e.ok = parse(s[0], s[1], cut, entry, &e, msg) == 0;
+        e.ok = parse(raw[i].s[0].c_str(), raw[i].s[1].c_str(), raw[i].cut, e.line, &e, msg) == 0;
         if (!e.ok && e.why.empty()) {
             fflush(msg);
             e.why = oneline(buf + at, len - at);
         }
-        out->push_back(std::move(e));
+    }
+    fclose(msg);
+    free(buf);
+    return true;
+}
+
+// Reads every entry of n lines (1 or 2) of file, then parses them through
+// parse on nthreads threads.
+template <class Parse>
+int loadall(const char *file, int n, int nthreads, std::vector<catentry> *out, Parse parse) {
+    FILE *f = fopen(file, "r");
+    if (!f) return -1;
+    std::vector<rawentry> raw;
+    char s[CATLINE + 1];
+    for (;;) {
+        rawentry r;
+        r.cut[0] = r.cut[1] = 0;
+        int got = 1;
+        for (int k = 0; k < n && got; k++) {
+            got = catline(f, s, &r.cut[k]) && s[0] != '-';
+            r.s[k] = s;
+        }
+        if (!got) break;
+        raw.push_back(std::move(r));
     }
     int bad = ferror(f);
     fclose(f);
-    fclose(msg);
-    free(buf);
     if (bad) {
         errno = EIO;
         return -1;
     }
+    const size_t base = out->size();
+    std::vector<catentry> got(raw.size());
+    const size_t per = 4096;
+    const size_t nchunks = (raw.size() + per - 1) / per;
+    std::atomic<size_t> next(0);
+    std::atomic<bool> ok(true);
+    auto work = [&]() {
+        for (size_t c; (c = next++) < nchunks;)
+            if (!parseall(raw, c * per, std::min(raw.size(), (c + 1) * per), &got, parse))
+                ok = false;
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < nthreads && (size_t)t < nchunks; t++) pool.emplace_back(work);
+    work();
+    for (auto &t : pool) t.join();
+    if (!ok) {
+        errno = ENOMEM;
+        return -1;
+    }
+    (void)base;
+    for (auto &e : got) out->push_back(std::move(e));
     return 0;
 }
 
 }  // namespace
 
-int loadstars(const char *file, std::vector<catentry> *out)
+int loadstars(const char *file, std::vector<catentry> *out, int nthreads)
 {
-    return loadall(file, 1, out,
+    return loadall(file, 1, nthreads, out,
                    [file](const char *s1, const char *, const int *cut, int entry, catentry *e,
                           FILE *msg) { return parsestar(s1, cut[0], entry, file, &e->st, msg); });
 }
 
-int loadorbits(const char *file, std::vector<catentry> *out)
+int loadorbits(const char *file, std::vector<catentry> *out, int nthreads)
 {
-    return loadall(file, 2, out,
+    return loadall(file, 2, nthreads, out,
                    [file](const char *s1, const char *s2, const int *cut, int entry, catentry *e,
                           FILE *msg) {
                        const struct orbit keep = earth;

@@ -69,10 +69,11 @@ struct catentry {
 };
 
 // Reads every entry of the star catalogue file (up to its end marker) into *out, in file order,
-// refused lines kept with their reason. Returns 0, or -1 with errno set when the file cannot be read.
-int loadstars(const char *file, std::vector<catentry> *out);
-// The same for an orbit catalogue (two lines an entry); an entry named Earth is refused (the
-// Earth's own orbit is not a body to tabulate) and changes nothing else.
-int loadorbits(const char *file, std::vector<catentry> *out);
+// refused lines kept with their reason, parsing on nthreads threads. Returns 0, or -1 with errno
+// set when the file cannot be read.
+int loadstars(const char *file, std::vector<catentry> *out, int nthreads = 1);
+// The same for an orbit catalogue (two lines an entry), parsed on one thread; an entry named
+// Earth is refused (the Earth's own orbit is not a body to tabulate) and changes nothing else.
+int loadorbits(const char *file, std::vector<catentry> *out, int nthreads = 1);
 
 #endif

@@ -16,8 +16,6 @@
 #include "core/place.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
-#include "frames/epsiln.h"
-#include "frames/nutate.h"
 #include "reduction/evaluate.h"
 #include "time/deltat.h"
 #include "time/zone.h"
@@ -37,13 +35,6 @@ struct target target_of_body(int b) {
     return tg;
 }
 
-// The reduction's place of body b at TT t (the date left set to t).
-struct place body_place(int b, double t) {
-    struct target tg = target_of_body(b);
-    struct place pl;
-    evalat(&tg, tt_input_jd(t), &pl);
-    return pl;
-}
 
 // ISO date and time to the second of a TT Julian date, for messages.
 void ttdate(double jd, char *buf, size_t n) {
@@ -87,11 +78,9 @@ struct phrow {
     bool number[PHCOLS];
 };
 
-int phen_row(const phenomenon &p, const tzone *z, phrow *r) {
+int phen_row(phenomplaces &src, const phenomenon &p, const tzone *z, phrow *r) {
     std::memset(r, 0, sizeof *r);
-    JD = tt_input_jd(p.t);
-    update();
-    const double ut = UT;
+    const double ut = src.at(p.t).ut;
     if (ut_iso(ut, r->text[0], sizeof r->text[0]) < 0 ||
         zone_iso(z, ut, r->text[1], sizeof r->text[1]) < 0)
         return -1;
@@ -104,8 +93,8 @@ int phen_row(const phenomenon &p, const tzone *z, phrow *r) {
     if (std::isfinite(p.elongation))
         std::snprintf(r->text[6], sizeof r->text[6], "%.4f", p.elongation);
     if (p.body != EARTH) {
-        struct place pl = body_place(p.body, p.t);
-        constel_abbr(&pl, TDT, r->text[7], sizeof r->text[7]);
+        struct place pl = src.place_of(p.body, p.t);
+        constel_abbr(&pl, pl.tdt, r->text[7], sizeof r->text[7]);
     }
     r->number[2] = r->number[5] = r->number[6] = true;
     return 0;
@@ -152,38 +141,41 @@ int write_row(FILE *out, const struct orlopts *o, const phrow &r, int event) {
     return std::fputs(json ? "}\n" : "\r\n", out) == EOF ? -1 : 0;
 }
 
-// TT of a Julian date of the input time scale.
-double tt_of(double jd) {
-    JD = jd;
-    update();
-    return TDT;
-}
-
 }  // namespace
 
-double tt_input_jd(double t) {
-    if (jdflag != 2) return t;  // the input is TT, or UT is taken for TT
+phenomplaces::phenomplaces(const site &s, const timescale &ts, dereader &r)
+    : where_(s), ts_(ts), eph_(&r) {}
+
+instant phenomplaces::at(double t) const {
+    // The input-scale date whose TT is t: itself unless the input is UT.
     double jd = t;
-    for (int i = 0; i < 4; i++) jd = t - deltat(2000.0 + (jd - 2451545.0) / 365.25) / 86400.0;
-    return jd;
+    if (ts_.jdflag == 2)
+        for (int i = 0; i < 4; i++)
+            jd = t - deltat_of(2000.0 + (jd - 2451545.0) / 365.25, ts_.dtgiven) / 86400.0;
+    return make_instant(jd, ts_);
 }
 
-eclplace phenomplace(int b, double t) {
-    struct place pl = body_place(b, t);
-    // Ecliptic of date by the true obliquity, from the apparent place.
-    epsiln(TDT);
-    nutlo(TDT);
-    const double e = eps + nuto;
-    const double ra = pl.apparent[0], dec = pl.apparent[1];
-    const double x = std::cos(dec) * std::cos(ra), y = std::cos(dec) * std::sin(ra),
-                 zz = std::sin(dec);
-    const double ye = std::cos(e) * y + std::sin(e) * zz, ze = -std::sin(e) * y + std::cos(e) * zz;
+struct place phenomplaces::place_of(int b, double t) {
+    if (!have_ || key_ != t) {
+        have_ = false;
+        ctx_ = make_context(at(t), where_, *eph_);
+        have_ = true;
+        key_ = t;
+    }
+    struct place pl;
+    reduce_target(ctx_, target_of_body(b), &pl);
+    return pl;
+}
+
+eclplace phenomplaces::operator()(int b, double t) {
+    const struct place pl = place_of(b, t);
     eclplace p;
-    p.lon = std::atan2(ye, x) * RTD;
-    if (p.lon < 0) p.lon += 360.0;
-    p.lat = std::atan2(ze, std::hypot(x, ye)) * RTD;
+    p.lon = pl.ecl_lon;
+    p.lat = pl.ecl_lat;
     if (b == SUN)
-        p.dist = std::sqrt(rearth[0] * rearth[0] + rearth[1] * rearth[1] + rearth[2] * rearth[2]);
+        p.dist = std::sqrt(pl.earth_helio[0] * pl.earth_helio[0] +
+                           pl.earth_helio[1] * pl.earth_helio[1] +
+                           pl.earth_helio[2] * pl.earth_helio[2]);
     else if (b == MOON)
         p.dist = pl.geodist;
     else
@@ -198,10 +190,12 @@ int phenomrun(const struct orlopts *o, FILE *out, FILE *err) {
     prtflg = 0;
     int status = 0;
     try {
+        const timescale ts{jdflag, dtgiven};
         const double jd0 = optjd(&o->start);
         const double jd1 = o->has_end ? optjd(&o->end) : jd0 + (o->count < 1 ? 1 : o->count);
-        const double t0 = tt_of(jd0), t1 = tt_of(jd1);
-        deready(nullptr);
+        const instant i0 = make_instant(jd0, ts), i1 = make_instant(jd1, ts);
+        const double t0 = i0.tdt, t1 = i1.tdt;
+        phenomplaces src(config_site(), ts, deopen(t0));
         double F0, F1;
         const unsigned need = needed(o->bodies);
         if (!coverage(need, &F0, &F1, err)) {
@@ -224,17 +218,12 @@ int phenomrun(const struct orlopts *o, FILE *out, FILE *err) {
             prtflg = prtsave;
             return 1;
         }
-        std::vector<phenomenon> list = find(phenomplace, t0, t1, o->bodies);
-        JD = jd0;
-        update();
-        const double u0 = UT;
-        JD = jd1;
-        update();
-        const double u1 = UT;
-        if (write_head(out, o, &z, u0, u1) != 0) status = -1;
+        std::vector<phenomenon> list =
+            find([&src](int b, double t) { return src(b, t); }, t0, t1, o->bodies);
+        if (write_head(out, o, &z, i0.ut, i1.ut) != 0) status = -1;
         for (size_t i = 0; i < list.size() && status == 0; i++) {
             phrow r;
-            if (phen_row(list[i], &z, &r) != 0) {
+            if (phen_row(src, list[i], &z, &r) != 0) {
                 std::fprintf(err, "orl430: --phenomena: a time beyond the calendar of the zone\n");
                 status = 1;
             } else if (write_row(out, o, r, list[i].event) != 0) {

@@ -5,15 +5,34 @@
 #include <cstdio>
 
 #include "console/options.h"
+#include "core/place.h"
+#include "core/site.h"
 #include "phenomena/phenomena.h"
+#include "reduction/context.h"
+#include "time/deltat.h"
 
-// The place of body b (phenomena::SUN to PLUTO) at TT t from the reduction:
-// ecliptic of date from the apparent place by the true obliquity; distance
-// geometric for the Sun and the Moon, light-time for a planet.  Leaves the date set to t.
-phenomena::eclplace phenomplace(int b, double t);
+// The reduction's places for the phenomena search: one context per instant,
+// shared by the bodies asked for at it.  Not safe for concurrent use.
+class phenomplaces {
+public:
+    // Places at the site s under the time-scale setting ts, read through r.
+    phenomplaces(const site &s, const timescale &ts, dereader &r);
+    // Body b (phenomena::SUN to PLUTO) at TT t: apparent ecliptic of date; distance geometric
+    // for the Sun (the Earth's from it) and the Moon, light-time for a planet. Throws deerror.
+    phenomena::eclplace operator()(int b, double t);
+    // The reduction's whole (geocentric) place of body b at TT t.  Throws deerror.
+    struct place place_of(int b, double t);
+    // The instant whose TT is t: its input-scale date, UT and Delta T.
+    instant at(double t) const;
 
-// The Julian date in the input time scale (by jdflag and Delta T) whose TT is t.
-double tt_input_jd(double t);
+private:
+    site where_;
+    timescale ts_;
+    dereader *eph_;
+    bool have_ = false;  // ctx_ holds the context of TT key_
+    double key_ = 0.0;
+    context ctx_;
+};
 
 // The phenomena table of o (--start to --end, or --count days) in o->format
 // on out, settings ready.  Returns 0, or 1 with the reason on err (a span

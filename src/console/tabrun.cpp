@@ -27,6 +27,7 @@
 #include "time/calendar.h"
 #include "time/deltat.h"
 #include "time/zone.h"
+#include "console/printing.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
     case 88: {
         const char *cat = o->has_catalogue ? o->catalogue : starnam;
         if (!readable(cat, msg)) return 1;
+        fk5_said = false;
         if (loadstar(cat, o->star, &fstar, stdout) != 0) {
             snprintf(msg, MSGLEN, "orl430: --star %d: no usable star on line %d of %s", o->star,
                      o->star, cat);
@@ -189,7 +191,15 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
         else if (writehead(out, o->format, o->cols, o->ncols) != 0)
             return -1;
     }
-    const double jd0 = optjd(&o->start);
+    const double jd0 = startjd(&o->start);
+    // Only a table with an event column searches the events.
+    bool wantevents = false;
+    for (int k = 0; k < o->ncols; k++) {
+        const char *c = colname(o->cols[k]);
+        if (c && (!strcmp(c, "transit_ut") || !strcmp(c, "rise_ut") || !strcmp(c, "set_ut") ||
+                  !strcmp(c, "events")))
+            wantevents = true;
+    }
 
     try {
         if (o->all) return catrun(o, out, msg, MSGLEN);
@@ -203,18 +213,22 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
                 }
                 continue;
             }
-            update();
-            kepler(TDT, &earth, rearth, eapolar);
+            dateline(JD);
+            struct evalsetup es = setup_of(&tg, TDT);
             struct place pl;
-            reduce_target(&tg, &pl);
+            evalat(&es, JD, &pl);
+            if (pl.fk5 && !fk5_said) {
+                printf("Converting to FK5 system\n");
+                fk5_said = true;
+            }
             struct events evs;
-            if (!placeok(&pl) || !findevents(&tg, &evs)) {
+            if (!placeok(&pl) || (wantevents && !findevents(&tg, &evs))) {
                 snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
                          name, JD);
                 return 1;
             }
             struct tabrow r;
-            fillrow(&r, name, &pl, &evs);
+            fillrow(&r, name, &pl, wantevents ? &evs : nullptr);
             if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
         }
     } catch (const deerror &e) {
@@ -240,7 +254,13 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 
 }  // namespace
 
-double startjd(const struct optdate *d) { return optjd(d); }
+double startjd(const struct optdate *d) {
+    if (d->isjd) return d->jd;
+    bool julian;
+    const double J = caltoj(d->year, d->month, (double)d->day, &julian);
+    if (julian) printf(" Julian Calendar assumed.\n");
+    return J + (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
+}
 
 void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size) {
     // The constellation of the apparent direction, of the equinox of date.
@@ -265,20 +285,21 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
     if (isotime(JD, r->time, sizeof r->time) != 0) r->time[0] = '\0';
     setstr(r->scale, sizeof r->scale, scalename(jdflag));
     setstr(r->object, sizeof r->object, name);
-    if (pl->astrom[2] > 0.0) {  // the Moon's report has no astrometric place
+    if (pl->kind != PLACE_MOON) {  // the Moon's report has no astrometric place
         setnum(&r->j2000_ra, pl->astrom[0] * RTD);
         setnum(&r->j2000_dec, pl->astrom[1] * RTD);
     }
     setnum(&r->app_ra, pl->apparent[0] * RTD);
     setnum(&r->app_dec, pl->apparent[1] * RTD);
     if (pl->lightdist > 0.0) setnum(&r->distance, pl->lightdist);
-    if (std::isfinite(pl->ecl_lon)) setnum(&r->ecl_lon, pl->ecl_lon);
-    if (std::isfinite(pl->ecl_lat)) setnum(&r->ecl_lat, pl->ecl_lat);
+    // The ecliptic places the report prints: the Sun's longitude, the Moon's.
+    if (pl->kind == PLACE_SUN || pl->kind == PLACE_MOON) setnum(&r->ecl_lon, pl->ecl_lon);
+    if (pl->kind == PLACE_MOON) setnum(&r->ecl_lat, pl->ecl_lat);
     if (std::isfinite(pl->elongation)) setnum(&r->elongation, pl->elongation);
     if (std::isfinite(pl->magnitude)) setnum(&r->magnitude, pl->magnitude);
     if (std::isfinite(pl->illuminated)) setnum(&r->illuminated, pl->illuminated);
 
-    constel_abbr(pl, TDT, r->constellation, sizeof r->constellation);
+    constel_abbr(pl, pl->tdt, r->constellation, sizeof r->constellation);
 
     const struct topoplace &tp = pl->topo;
     setnum(&r->lst, tp.last * RTD / 15.0);

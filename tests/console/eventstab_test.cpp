@@ -15,6 +15,7 @@
 
 #include "console/eventstab.h"
 #include "console/kfiles.h"
+#include "console/orl200.h"
 #include "core/place.h"
 #include "core/state.h"
 #include "support/harness.h"
@@ -140,7 +141,7 @@ std::vector<const evrow *> named(const DateRows &D, const std::string &event) {
 
 TEST(EventsTable, SkyfieldSitesToTwoSeconds) {
     Fixture F = read_fixture();
-    ASSERT_EQ(F.sites.size(), 4u);
+    ASSERT_EQ(F.sites.size(), 5u);
     ASSERT_GT(F.levels.size(), 120u);
     const std::map<std::string, std::vector<std::string>> names = {
         {"horizon", {"rise", "set", "rise_set"}},
@@ -286,11 +287,12 @@ TEST(EventsTable, EvaluatesAtTheUTItAsks) {
                 jdflag = flag;
                 dtgiven = dt;
                 struct place pl;
-                evalat(&sun, input_jd(ut), &pl);
-                EXPECT_NEAR(UT, ut, 1e-6 * SECOND) << flag << " " << dt << " " << ut;
+                struct evalsetup es = setup_of(&sun, input_jd(ut));
+                evalat(&es, input_jd(ut), &pl);
+                EXPECT_NEAR(pl.ut, ut, 1e-6 * SECOND) << flag << " " << dt << " " << ut;
                 EXPECT_NEAR(pl.topo.ut, ut, 1e-6 * SECOND);
                 if (flag == 1) {
-                    EXPECT_GT(TDT - UT, 5.0 * SECOND);
+                    EXPECT_GT(pl.tdt - pl.ut, 5.0 * SECOND);
                 }
             }
 }

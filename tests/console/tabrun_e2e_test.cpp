@@ -402,6 +402,26 @@ TEST(TableRun, ErrorsAndStatuses) {
     }
 }
 
+// --orbit N of an entry named Earth is refused (the Earth is the observer,
+// never the object); an entry of another spelling is an orbit like any other.
+TEST(TableRun, OrbitNamedEarth) {
+    const std::string cat =
+        "2451545 0 0 102.9 1.00000011 0.98560912\n0.0167 357.5 2451545 -3.86 0 Earth\n"
+        "2451545 0 0 102.9 1.00000011 0.98560912\n0.0167 357.5 2451545 -3.86 0 earth\n-1\n";
+    RunSetup s = table_setup({"--orbit", "1", "--catalogue", "e.cat", "--start", "2026-01-01",
+                              "--format", "csv"});
+    s.files = {{"e.cat", cat}};
+    RunResult r = run_orl430(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--orbit 1: entry 1 of e.cat is the Earth's orbit"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    s.args[1] = "2";
+    r = run_orl430(s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(csv_rows(r.out).size(), 1u) << r.out;
+}
+
 // --output writes the same table that standard output would get.
 TEST(TableRun, OutputFileHoldsTheTable) {
     std::vector<std::string> a = {"--object", "venus", "--start", "JD2461400.5", "--count", "2",

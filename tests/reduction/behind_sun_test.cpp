@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "console/orl200.h"
+#include "reduction/context.h"
 #include "core/place.h"
 #include "core/state.h"
 #include "reduction/evaluate.h"
@@ -15,15 +16,14 @@ namespace {
 
 TEST(BehindTheSun, SaturnInLineWithTheSunHasAPlace) {
     quiet_reductions();
-    jdflag = 1;
     // 1975 July 15: Saturn 2.4 arcminutes from the Sun's centre, as seen
     // from the Earth (Skyfield, at TDT 2442609.1158).
     struct target tg = {TARGET_ORBIT, planet_of(6), nullptr};
     struct place a, b, c;
     const double t = 2442609.1158037581, h = 1.0 / 24.0;
-    evalat(&tg, t - h, &a);
-    evalat(&tg, t, &b);
-    evalat(&tg, t + h, &c);
+    a = observe_at(tg, t - h);
+    b = observe_at(tg, t);
+    c = observe_at(tg, t + h);
     ASSERT_TRUE(placeok(&b));
     // Saturn moves smoothly: its astrometric place (light time, no
     // deflection) lies midway between the hour's neighbours within 0.1".
