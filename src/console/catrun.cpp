@@ -15,6 +15,7 @@
 
 #include "console/kfiles.h"
 #include "console/orl200.h"
+#include "console/physgeom.h"
 #include "console/table.h"
 #include "console/tabrun.h"
 #include "core/state.h"
@@ -85,6 +86,8 @@ bool entryrow(const job &J, const context &c, dereader &rd, const catentry &e, s
                         J.stars ? &e.st : nullptr};
     struct place pl;
     observe(c, tg, &pl);
+    struct physrow ph{};
+    if (placeok(&pl)) physcompute(c, tg, pl, &ph);
     struct events evs;
     bool ok = placeok(&pl) != 0;
     if (ok && J.events) {
@@ -98,6 +101,7 @@ bool entryrow(const job &J, const context &c, dereader &rd, const catentry &e, s
         return false;
     }
     fillrow(r, name.c_str(), &pl, J.events ? &evs : nullptr);
+    fillphys(r, &tg, &ph);
     setstr(r->name, sizeof r->name, name.c_str());
     setnum(&r->line, e.line);
     setstr(r->status, sizeof r->status, "ok");

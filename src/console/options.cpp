@@ -59,7 +59,8 @@ const char usage[] =
     "\n"
     "Table:\n"
     "      --object NAME|N    sun, moon, mercury, venus, mars, jupiter, saturn,\n"
-    "                         uranus, neptune, pluto, or a number 0-10 as in the\n"
+    "                         uranus, neptune, pluto, libration (the lunar\n"
+    "                         orientation angles), or a number 0-10 as in the\n"
     "                         dialogue (10: the built-in test orbit)\n"
     "      --star N           star on line N (from 1) of the star catalogue\n"
     "      --orbit N          body N (from 1) of the orbit catalogue\n"
@@ -122,9 +123,15 @@ const char usage[] =
     "app_ra_deg, app_ra_h, app_dec_deg, distance_au, ecl_lon_deg, ecl_lat_deg,\n"
     "elongation_deg, magnitude, illuminated, constellation, lst_h, topo_ra_deg,\n"
     "topo_ra_h, topo_dec_deg, altitude_deg, azimuth_deg, transit_ut, rise_ut,\n"
-    "set_ut, events; and for --star all and --orbit all name, line, status.\n"
-    "Columns of --phenomena: time_ut, time_local, jd_ut, event, body, value,\n"
-    "elongation_deg, constellation.  See orl430(1).\n"
+    "set_ut, events, angular_diameter_arcsec, phase_angle_deg, bright_limb_pa_deg,\n"
+    "pole_pa_deg, sub_observer_lon_deg, sub_observer_lat_deg, sub_solar_lon_deg,\n"
+    "sub_solar_lat_deg, cm_system_i_deg, cm_system_ii_deg, ring_tilt_earth_deg,\n"
+    "ring_tilt_sun_deg, libration_lon_deg, libration_lat_deg, libration_source,\n"
+    "colongitude_deg, topo_libration_lon_deg, topo_libration_lat_deg,\n"
+    "topo_pole_pa_deg; for --star all and --orbit all name, line, status; with\n"
+    "--object libration: jd, time, scale, object, phi, theta, psi, phi_rate,\n"
+    "theta_rate, psi_rate.  Columns of --phenomena: time_ut, time_local, jd_ut,\n"
+    "event, body, value, elongation_deg, constellation.  See orl430(1).\n"
     "\n"
     "Exit status: 0 success, 1 a file or date that the run cannot serve,\n"
     "2 a usage error, 3 a whole catalogue's table written with refused entries.\n";
@@ -499,10 +506,13 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         }
         int num = objnumber(v);
         if (num < 0 && (strcmp(v, "88") == 0 || strcmp(v, "99") == 0)) num = atoi(v);
+        // The lunar orientation angles, the dialogue's object 11.
+        if (num < 0 && strcasecmp(v, "libration") == 0) num = 11;
         if (num < 0)
             return badvalue(err, name, v,
                             "expected sun, moon, mercury, venus, mars, jupiter, saturn, uranus, "
-                            "neptune, pluto or a number 0 to 10 (88 with --star, 99 with --orbit)");
+                            "neptune, pluto, libration or a number 0 to 10 (88 with --star, 99 "
+                            "with --orbit)");
         r->has_object = 1;
         r->object = num;
         return 0;
@@ -716,6 +726,13 @@ int crosscheck(struct orlopts *r, char *err) {
     }
     if (r->has_columns && r->format == FMT_REPORT)
         return fail(err, "orl430: --columns needs --format csv or --format json");
+    if (r->object == 11 && r->events)
+        return fail(err, "orl430: --events does not apply to --object libration, which has no "
+                         "rising or setting");
+    if (r->object == 11 && !r->has_columns) {
+        r->ncols = NLIBCOLS;
+        for (int k = 0; k < NLIBCOLS; k++) r->cols[k] = colindex(libcolnames[k]);
+    }
     return 0;
 }
 

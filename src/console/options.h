@@ -39,7 +39,8 @@ struct orlopts {
     int version;             // --version: print versiontext(), status 0
     int table;               // 1: a table run (--object, --star or --orbit)
     int has_object;
-    int object;              // object number: 0 to 10, 88 (star), 99 (orbit)
+    int object;              // object number: 0 to 10, 11 (libration: the lunar angles),
+                             // 88 (star), 99 (orbit)
     int has_star;
     int star;                // --star: line of the star catalogue, from 1
     int has_orbit;

@@ -18,12 +18,16 @@
 #include "console/orl200.h"
 #include "console/phenomtab.h"
 #include "console/paths.h"
+#include "console/physgeom.h"
 #include "constellations/constel.h"
 #include "core/angles.h"
 #include "core/constants.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
+#include "ephemeris/lunpck.h"
+#include "librations/librations.h"
+#include "physical/physical.h"
 #include "time/calendar.h"
 #include "time/deltat.h"
 #include "time/zone.h"
@@ -155,6 +159,45 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, cha
     return rc;
 }
 
+// The table of the lunar orientation angles at each date's TDT; the report
+// format prints the libration report of the dialogue for it.  0, or 1 with
+// the reason in msg.
+int librationtable(const struct orlopts *o, FILE *out, char *msg) {
+    const double jd0 = startjd(&o->start);
+    if (o->format != FMT_REPORT && writehead(out, o->format, o->cols, o->ncols) != 0) return -1;
+    for (int i = 0; i < o->count; i++) {
+        JD = jd0 + (double)i * o->step;
+        update();
+        double p[3], v[3];
+        const int rc = lunpck(TDT, p, v);
+        bool good = rc == 0;
+        for (int k = 0; k < 3 && good; k++) good = std::isfinite(p[k]) && std::isfinite(v[k]);
+        if (!good) {
+            snprintf(msg, MSGLEN, "orl430: the lunar orientation file %s cannot serve JD %.7f TDB",
+                     lpfile, TDT);
+            return 1;
+        }
+        if (o->format == FMT_REPORT) {
+            librations(TDT);
+            continue;
+        }
+        struct tabrow r;
+        clearrow(&r);
+        setnum(&r.jd, JD);
+        if (isotime(JD, r.time, sizeof r.time) != 0) r.time[0] = '\0';
+        setstr(r.scale, sizeof r.scale, scalename(jdflag));
+        setstr(r.object, sizeof r.object, "libration");
+        setnum(&r.phi, p[0]);
+        setnum(&r.theta, p[1]);
+        setnum(&r.psi, p[2]);
+        setnum(&r.phi_rate, v[0]);
+        setnum(&r.theta_rate, v[1]);
+        setnum(&r.psi_rate, v[2]);
+        if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
+    }
+    return 0;
+}
+
 // The run itself, with standard output already pointing where the report
 // or the library's messages belong.  0, or 1 with the reason in msg.
 int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
@@ -180,6 +223,8 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     ephfile = nullptr;
     prtflg = o->format == FMT_REPORT && !o->events && !o->phenomena;
     if (o->phenomena) return eventstable(o, nullptr, out, msg);
+
+    if (o->object == 11) return librationtable(o, out, msg);
 
     struct target tg;
     const char *name = "";
@@ -216,11 +261,15 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
             dateline(JD);
             struct evalsetup es = setup_of(&tg, TDT);
             struct place pl;
-            evalat(&es, JD, &pl);
+            // The instant's context, kept for the physical ephemeris (evalat's evaluation).
+            const context c = make_context(make_instant(JD, es.ts), es.where, *es.eph);
+            observe(c, tg, &pl);
             if (pl.fk5 && !fk5_said) {
                 printf("Converting to FK5 system\n");
                 fk5_said = true;
             }
+            struct physrow ph{};
+            if (placeok(&pl)) physcompute(c, tg, pl, &ph);
             struct events evs;
             if (!placeok(&pl) || (wantevents && !findevents(&tg, &evs))) {
                 snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
@@ -229,6 +278,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
             }
             struct tabrow r;
             fillrow(&r, name, &pl, wantevents ? &evs : nullptr);
+            fillphys(&r, &tg, &ph);
             if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
         }
     } catch (const deerror &e) {

@@ -16,8 +16,8 @@
 // in the zenith or at a celestial pole).
 static double asin1(double x) { return std::asin(x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x)); }
 
-int topocentric(const double pol[3], double J, double last, const site &st,
-                struct topoplace *tp) {
+int horizontal(const double pol[3], double J, double last, const site &st,
+               struct topoplace *tp) {
     double ra = pol[0];
     double dec = pol[1];
     double dist = pol[2];
@@ -39,11 +39,20 @@ int topocentric(const double pol[3], double J, double last, const site &st,
     double cosH = std::cos(H), sinH = std::sin(H);
     const double azimuth = zatan2(cosphi * sind - sinphi * cosd * cosH, -cosd * sinH) * RTD;
     const double elevation = asin1(sind * sinphi + cosphi * cosd * cosH) * RTD;
+    tp->azimuth = azimuth;
+    tp->elevation = elevation;
+    return 0;
+}
+
+int topocentric(const double pol[3], double J, double last, const site &st,
+                struct topoplace *tp) {
+    horizontal(pol, J, last, st, tp);
+    const double ra = tp->ra_unrefracted, dec = tp->dec_unrefracted;
+    const double cosphi = st.cosphi, sinphi = st.sinphi;
+    const double azimuth = tp->azimuth, elevation = tp->elevation;
 
     double R = refrac_at(st, elevation);
     const double refracted_elevation = elevation + R;
-    tp->azimuth = azimuth;
-    tp->elevation = elevation;
     tp->refracted_elevation = refracted_elevation;
     tp->refraction = R;
 

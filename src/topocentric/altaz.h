@@ -8,6 +8,9 @@
 // ut, local apparent sidereal time last (radians), to the topocentric place *tp at site s:
 // diurnal aberration, parallax and refraction, each step's change kept in *tp. Keeps nothing.
 int topocentric(const double pol[3], double ut, double last, const site &s, struct topoplace *tp);
+// topocentric's first steps only: diurnal aberration and parallax, altitude before refraction and
+// azimuth (the refraction and the refracted place in *tp left unset).
+int horizontal(const double pol[3], double ut, double last, const site &s, struct topoplace *tp);
 
 // topocentric at UT J for the configured site, the sidereal time from the
 // global TDT's nutation (single-threaded callers: tests and start-up).

@@ -146,6 +146,12 @@ tabrow samplerow(const char *name) {
     isotime(2461398.89015, r.transit, sizeof r.transit);
     isotime(2461398.60996, r.rise, sizeof r.rise);
     r.events = EV_NO_SET;
+    setnum(&r.diameter, 1951.25);
+    setnum(&r.pole_pa, 359.9999);
+    setnum(&r.lib_lon, -1.2345);
+    setstr(r.libsrc, sizeof r.libsrc, "file");
+    setnum(&r.psi, 4830.417079492551);
+    setnum(&r.theta_rate, -6.8226797088716043e-05);
     return r;
 }
 
@@ -198,6 +204,26 @@ Cell expect(const tabrow &r, int c) {
         const char *e = evname(r.events);
         return str(e ? e : "");
     }
+    const struct {
+        const char *name;
+        const tabnum tabrow::*field;
+    } phys[] = {
+        {"angular_diameter_arcsec", &tabrow::diameter}, {"phase_angle_deg", &tabrow::phase},
+        {"bright_limb_pa_deg", &tabrow::limb_pa},       {"pole_pa_deg", &tabrow::pole_pa},
+        {"sub_observer_lon_deg", &tabrow::obs_lon},     {"sub_observer_lat_deg", &tabrow::obs_lat},
+        {"sub_solar_lon_deg", &tabrow::sun_lon},        {"sub_solar_lat_deg", &tabrow::sun_lat},
+        {"cm_system_i_deg", &tabrow::cm1},              {"cm_system_ii_deg", &tabrow::cm2},
+        {"ring_tilt_earth_deg", &tabrow::ring_earth},   {"ring_tilt_sun_deg", &tabrow::ring_sun},
+        {"libration_lon_deg", &tabrow::lib_lon},        {"libration_lat_deg", &tabrow::lib_lat},
+        {"colongitude_deg", &tabrow::colongitude},      {"topo_libration_lon_deg", &tabrow::topo_lib_lon},
+        {"topo_libration_lat_deg", &tabrow::topo_lib_lat}, {"topo_pole_pa_deg", &tabrow::topo_pole_pa},
+        {"phi", &tabrow::phi},                          {"theta", &tabrow::theta},
+        {"psi", &tabrow::psi},                          {"phi_rate", &tabrow::phi_rate},
+        {"theta_rate", &tabrow::theta_rate},            {"psi_rate", &tabrow::psi_rate},
+    };
+    for (const auto &p : phys)
+        if (n == p.name) return num(r.*p.field, 1);
+    if (n == "libration_source") return str(r.libsrc);
     if (n == "name") return str(r.name);
     if (n == "line") return num(r.line, 1);
     if (n == "status") return str(r.status);

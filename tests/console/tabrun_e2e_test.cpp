@@ -331,7 +331,7 @@ TEST(TableRun, PythonReadsCsvAndJsonBack) {
           "objs = [json.loads(l) for l in open(sys.argv[2])]\n"
           "assert len(rows) == 4 and len(objs) == 4, (len(rows), len(objs))\n"
           "assert list(rows[0].keys()) == list(objs[0].keys()), 'columns differ'\n"
-          "assert len(rows[0]) == 27\n"
+          "assert len(rows[0]) == 52\n"
           "for r, o in zip(rows, objs):\n"
           "    assert o['j2000_ra_deg'] is None and r['j2000_ra_deg'] == ''\n"
           "    assert isinstance(o['jd'], float) and float(r['jd']) == o['jd']\n"
