@@ -12,7 +12,6 @@
 #include "console/orl200.h"
 #include "console/table.h"
 #include "console/tabrun.h"
-#include "core/constants.h"
 #include "core/place.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
@@ -34,7 +33,6 @@ struct target target_of_body(int b) {
     else tg.orbit = planet_of(OBJECT_OF[b]);
     return tg;
 }
-
 
 // ISO date and time to the second of a TT Julian date, for messages.
 void ttdate(double jd, char *buf, size_t n) {
@@ -78,6 +76,8 @@ struct phrow {
     bool number[PHCOLS];
 };
 
+// The row of phenomenon p, its times in UT and in the zone z; -1 for a time
+// beyond the zone's calendar.
 int phen_row(phenomplaces &src, const phenomenon &p, const tzone *z, phrow *r) {
     std::memset(r, 0, sizeof *r);
     const double ut = src.at(p.t).ut;
@@ -100,6 +100,7 @@ int phen_row(phenomplaces &src, const phenomenon &p, const tzone *z, phrow *r) {
     return 0;
 }
 
+// The CSV header line, or the report's heading; nothing for JSON Lines.
 int write_head(FILE *out, const struct orlopts *o, const tzone *z, double ut0, double ut1) {
     if (o->format == FMT_CSV) {
         for (int k = 0; k < o->ncols; k++)
@@ -114,6 +115,7 @@ int write_head(FILE *out, const struct orlopts *o, const tzone *z, double ut0, d
                         "event", "body", "value", "elong", "const") < 0 ? -1 : 0;
 }
 
+// Row r in o's format and columns (the report: every column, aligned).
 int write_row(FILE *out, const struct orlopts *o, const phrow &r, int event) {
     if (o->format == FMT_REPORT) {
         char value[80] = "";
