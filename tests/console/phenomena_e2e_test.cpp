@@ -117,7 +117,9 @@ TEST(PhenomenaRun, EveryPhenomenonOfTheSpanAsSkyfieldFindsIt) {
 // Meeus, Astronomical Algorithms (2nd ed.): Example 49.a, the new Moon of
 // 1977 February, 3h37m42s TD by the book's series (stated error up to 17 s
 // against the full lunar theory, which gives 3h37m40s); Example 50.a, the
-// apogee of 1988 October 7 at 20h30m TD (apogee times good to 3 minutes).
+// apogee of 1988 October 7 at 20h30m TD (apogee times good to 3 minutes);
+// Example 27.a, the June solstice of 1962, 21h25m08s TD by the book's
+// method, good to about a minute (21h24m42s by the full VSOP87).
 TEST(PhenomenaRun, TextbookExamples) {
     const struct {
         const char *start, *event;
@@ -125,10 +127,11 @@ TEST(PhenomenaRun, TextbookExamples) {
     } cases[] = {
         {"1977-02-17", "new_moon", 2443192.5 + (3 + 37 / 60.0 + 42 / 3600.0) / 24.0, 17.0},
         {"1988-10-06", "apogee", 2447441.5 + (20 + 30 / 60.0) / 24.0, 180.0},
+        {"1962-06-20", "june_solstice", 2437836.5 + (21 + 25 / 60.0 + 8 / 3600.0) / 24.0, 60.0},
     };
     for (const auto &c : cases) {
-        RunResult r = run_phen({"--start", c.start, "--count", "3", "--object", "moon", "--format",
-                                "csv", "--columns", "jd_ut,event"});
+        RunResult r = run_phen({"--start", c.start, "--count", "3", "--object", "moon,sun",
+                                "--format", "csv", "--columns", "jd_ut,event"});
         ASSERT_EQ(r.status, 0) << r.err;
         int n = 0;
         for (const Row &row : csv_rows(r.out)) {
