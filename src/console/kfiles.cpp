@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -142,9 +143,12 @@ void setsite(double lon, double lat, double h) {
         trho = rho / aearth;
 }
 
+int cfgchain = CFG_NOCHAIN;
+
 int kconfig(const char *path, int verbose) {
     int mask = 0;
     bool illegal = false;
+    cfgchain = CFG_NOCHAIN;
     FILE *f = fopen(path, "r");
     if (f) {
         char s[128];
@@ -192,6 +196,14 @@ int kconfig(const char *path, int verbose) {
 
         // Optional ninth line: the lunar orientation file.
         if (readline(f, s, sizeof s)) scanword(s, lpfile, sizeof lpfile);
+        // Optional tenth line: the reduction chain of table runs, read
+        // silently (the dialogue keeps the original chain).
+        char w[16];
+        if (readline(f, s, sizeof s) && scanword(s, w, sizeof w)) {
+            cfgchain = CFG_BADCHAIN;
+            for (int c = CHAIN_SPEC; c <= CHAIN_IAU2006; c++)
+                if (strcasecmp(w, chainname(c)) == 0) cfgchain = c;
+        }
 
         fclose(f);
     }

@@ -20,6 +20,13 @@ extern int linenum;
 
 struct orlopts;
 
+// The reduction chain that line 10 of the configuration names (CHAIN_* of
+// core/state.h), CFG_NOCHAIN without one, CFG_BADCHAIN for another word;
+// set by kconfig.
+extern int cfgchain;
+constexpr int CFG_NOCHAIN = -1;
+constexpr int CFG_BADCHAIN = -2;
+
 // Prints the banner, reads orl430_bsp.ini (or o's --config), applies o (null: none), derives tlat,
 // trho, Clightaud, Rearthau, opens eph.ans. Returns the mask of missing or unreadable lines 1-8
 // (bit 0: line 1), 0 with no file, KINIT_JDFLAG (nothing opened) for an illegal time-scale line.

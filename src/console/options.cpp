@@ -1,7 +1,9 @@
 // The command line: options, their values, the help and version texts.
 #include "console/options.h"
 
+#include "core/state.h"
 #include "phenomena/phenomena.h"
+#include "reduction/iau2006.h"
 #include "time/calendar.h"
 
 #include <cerrno>
@@ -18,7 +20,7 @@ namespace {
 enum optid {
     O_HELP, O_VERSION, O_OBJECT, O_STAR, O_ORBIT, O_CATALOGUE, O_START, O_STEP, O_COUNT,
     O_SITE, O_WEATHER, O_TIMESCALE, O_DELTAT, O_EPHEMERIS, O_CONFIG, O_FORMAT, O_OUTPUT,
-    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK, O_THREADS, O_END, O_PHENOMENA,
+    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK, O_THREADS, O_PRECISION, O_END, O_PHENOMENA,
 };
 
 struct optdef {
@@ -35,8 +37,8 @@ const optdef optdefs[] = {
     {"delta-t", 1, O_DELTAT},      {"ephemeris", 1, O_EPHEMERIS}, {"config", 1, O_CONFIG},
     {"format", 1, O_FORMAT},       {"output", 1, O_OUTPUT},       {"columns", 1, O_COLUMNS},
     {"events", 0, O_EVENTS},       {"tz", 1, O_TZ},               {"chart", 1, O_CHART},
-    {"check-ephemeris", 1, O_CHECK}, {"threads", 1, O_THREADS},   {"end", 1, O_END},
-    {"phenomena", 0, O_PHENOMENA},
+    {"check-ephemeris", 1, O_CHECK}, {"threads", 1, O_THREADS},   {"precision", 1, O_PRECISION},
+    {"end", 1, O_END},             {"phenomena", 0, O_PHENOMENA},
 };
 const int NOPTS = (int)(sizeof optdefs / sizeof optdefs[0]);
 
@@ -47,6 +49,7 @@ const char *const objnames[] = {
 
 const char *const scalenames[] = {"equal", "tt", "ut"};
 const char *const fmtnames[] = {"report", "csv", "json"};
+const char *const chainnames[] = {"spec", "iau2006"};
 
 const char usage[] =
     "Usage: orl430 [OPTION]...\n"
@@ -85,6 +88,9 @@ const char usage[] =
     "      --tz ZONE          local time of --events: +05:30, -08:00 or a zone name\n"
     "                         such as Europe/Berlin (default UT)\n"
     "      --chart FILE.svg   with --events, the altitude chart of the first 7 dates\n"
+    "      --precision CHAIN  reduction of csv, json and --events: spec (default,\n"
+    "                         the original models) or iau2006 (IAU 2006/2000A\n"
+    "                         through liberfa, when this build has it)\n"
     "      --end DATE         with --events or --phenomena, the first date after the\n"
     "                         span, in place of --count\n"
     "\n"
@@ -128,7 +134,7 @@ const char usage[] =
     "sub_solar_lat_deg, cm_system_i_deg, cm_system_ii_deg, ring_tilt_earth_deg,\n"
     "ring_tilt_sun_deg, libration_lon_deg, libration_lat_deg, libration_source,\n"
     "colongitude_deg, topo_libration_lon_deg, topo_libration_lat_deg,\n"
-    "topo_pole_pa_deg; for --star all and --orbit all name, line, status; with\n"
+    "topo_pole_pa_deg, chain; for --star all and --orbit all name, line, status; with\n"
     "--object libration: jd, time, scale, object, phi, theta, psi, phi_rate,\n"
     "theta_rate, psi_rate.  Columns of --phenomena: time_ut, time_local, jd_ut,\n"
     "event, body, value, elongation_deg, constellation.  See orl430(1).\n"
@@ -136,7 +142,6 @@ const char usage[] =
     "Exit status: 0 success, 1 a file or date that the run cannot serve,\n"
     "2 a usage error, 3 a whole catalogue's table written with refused entries.\n";
 
-const char version[] = "orl430 1.0\n";
 
 const char *const phcolnames[PHCOLS] = {
     "time_ut", "time_local", "jd_ut", "event", "body", "value", "elongation_deg", "constellation",
@@ -238,7 +243,22 @@ double optjd(const struct optdate *d) {
     return caltoj(d->year, d->month, (double)d->day) +
            (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
 }
-const char *versiontext(void) { return version; }
+const char *versiontext(void) {
+    static char text[200];
+    if (!text[0]) {
+        if (iau2006_built())
+            snprintf(text, sizeof text, "orl430 1.0\nIAU 2006/2000A chain (--precision iau2006): "
+                     "built, with liberfa %s\n", iau2006_version());
+        else
+            snprintf(text, sizeof text, "orl430 1.0\nIAU 2006/2000A chain (--precision iau2006): "
+                     "not built (this build lacks liberfa)\n");
+    }
+    return text;
+}
+
+const char *chainname(int chain) {
+    return (chain == CHAIN_SPEC || chain == CHAIN_IAU2006) ? chainnames[chain] : nullptr;
+}
 
 const char *objname(int n) { return (n >= 0 && n <= 9) ? objnames[n] : nullptr; }
 const char *scalename(int jdflag) { return (jdflag >= 0 && jdflag <= 2) ? scalenames[jdflag] : nullptr; }
@@ -622,6 +642,18 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return 0;
     case O_PHENOMENA:
         return 0;  // seen before the others, by parseopts
+    case O_PRECISION:
+        for (int k = 0; k < 2; k++) {
+            if (strcasecmp(v, chainnames[k]) == 0) {
+                if (k == CHAIN_IAU2006 && !iau2006_built())
+                    return badvalue(err, name, v, "this build of orl430 lacks the IAU 2006/2000A "
+                                                  "chain (it was built without liberfa)");
+                r->has_precision = 1;
+                r->precision = k;
+                return 0;
+            }
+        }
+        return badvalue(err, name, v, "expected spec or iau2006");
     }
     return 0;
 }
@@ -689,7 +721,7 @@ int crosscheck(struct orlopts *r, char *err) {
             {&orlopts::has_count, "--count"},   {&orlopts::has_format, "--format"},
             {&orlopts::has_output, "--output"}, {&orlopts::has_columns, "--columns"},
             {&orlopts::events, "--events"},     {&orlopts::has_tz, "--tz"},
-            {&orlopts::has_chart, "--chart"},
+            {&orlopts::has_chart, "--chart"},   {&orlopts::has_precision, "--precision"},
         };
         for (const auto &t : tableonly)
             if (r->*t.has) return fail(err, "orl430: %s needs --object, --star or --orbit", t.name);
@@ -733,6 +765,9 @@ int crosscheck(struct orlopts *r, char *err) {
         r->ncols = NLIBCOLS;
         for (int k = 0; k < NLIBCOLS; k++) r->cols[k] = colindex(libcolnames[k]);
     }
+    if (r->precision == CHAIN_IAU2006 && r->format == FMT_REPORT && !r->events)
+        return fail(err, "orl430: --precision iau2006 needs --format csv or json, or --events; "
+                         "the report shows the steps of the original chain");
     return 0;
 }
 

@@ -92,6 +92,8 @@ struct orlopts {
     const char *chart;       // --chart: SVG file
     int has_check;
     const char *check;       // --check-ephemeris: file to check
+    int has_precision;
+    int precision;           // --precision: CHAIN_SPEC or CHAIN_IAU2006
 };
 
 // Reads the long options argv[1..argc-1] ("--step 6h", "--step=6h", a unique
@@ -105,7 +107,8 @@ constexpr int PHCOLS = 8;
 const char *phenomcolname(int c);
 // Text of --help: the usage and every option, ending in a newline.
 const char *usagetext(void);
-// Text of --version, ending in a newline.
+// Text of --version: the version, then whether this build has the IAU
+// 2006/2000A chain; ends in a newline.
 const char *versiontext(void);
 
 // The value parsers below return null on success, else the reason that
@@ -137,5 +140,8 @@ const char *objname(int n);
 // Name of a time-scale flag as --time-scale takes it ("equal", "tt",
 // "ut"); null for other values.
 const char *scalename(int jdflag);
+// Name of a reduction chain as --precision takes it ("spec", "iau2006");
+// null for other values.
+const char *chainname(int chain);
 
 #endif

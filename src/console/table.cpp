@@ -85,6 +85,7 @@ const coldef coldefs[] = {
     {"phi_rate", CK_EXP, offsetof(tabrow, phi_rate), 1.0, 16},
     {"theta_rate", CK_EXP, offsetof(tabrow, theta_rate), 1.0, 16},
     {"psi_rate", CK_EXP, offsetof(tabrow, psi_rate), 1.0, 16},
+    STRCOL("chain", chain),
     STRCOL("name", name),
     NUMCOL("line", line, 1.0, 0),
     STRCOL("status", status),

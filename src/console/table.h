@@ -70,6 +70,7 @@ struct tabrow {
     tabnum topo_pole_pa;      // the pole's position angle seen from the site
     // The lunar orientation angles (radians) and their rates (radians per day).
     tabnum phi, theta, psi, phi_rate, theta_rate, psi_rate;
+    char chain[16];           // reduction chain: "spec" or "iau2006"
     // A whole catalogue's rows only:
     char name[64];            // the entry's name
     tabnum line;              // the entry's number in its file, from 1
@@ -78,8 +79,8 @@ struct tabrow {
 
 // Number of columns; column c (0 to NCOLS-1) is named colname(c).  The
 // first NBASECOLS are every table's; the others a whole catalogue's only.
-constexpr int NCOLS = 55;
-constexpr int NBASECOLS = 52;
+constexpr int NCOLS = 56;
+constexpr int NBASECOLS = 53;
 // The columns of a table of the lunar orientation angles, in order.
 constexpr int NLIBCOLS = 10;
 extern const char *const libcolnames[NLIBCOLS];

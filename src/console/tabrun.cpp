@@ -28,6 +28,7 @@
 #include "ephemeris/lunpck.h"
 #include "librations/librations.h"
 #include "physical/physical.h"
+#include "reduction/iau2006.h"
 #include "time/calendar.h"
 #include "time/deltat.h"
 #include "time/zone.h"
@@ -217,6 +218,22 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
         snprintf(msg, MSGLEN, "orl430: %s: line 6 is not a time scale (0, 1 or 2)", path);
         return 1;
     }
+    // The chain: the option's, else line 10's (csv, json, the events and
+    // the phenomena tables only), else the original one.
+    redchain = CHAIN_SPEC;
+    if (o->has_precision) {
+        redchain = o->precision;
+    } else if (cfgchain == CFG_BADCHAIN) {
+        snprintf(msg, MSGLEN, "orl430: %s: line 10 is not a reduction chain (spec or iau2006)", path);
+        return 1;
+    } else if (cfgchain == CHAIN_IAU2006 && (o->format != FMT_REPORT || o->events || o->phenomena)) {
+        if (!iau2006_built()) {
+            snprintf(msg, MSGLEN, "orl430: %s: line 10 asks for the iau2006 chain, which this build "
+                     "of orl430 lacks (it was built without liberfa)", path);
+            return 1;
+        }
+        redchain = CHAIN_IAU2006;
+    }
     applyopts(o, 0);
     kfindfiles();
     deask = nullptr;  // a file that cannot be used ends the run
@@ -335,7 +352,9 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
     if (isotime(JD, r->time, sizeof r->time) != 0) r->time[0] = '\0';
     setstr(r->scale, sizeof r->scale, scalename(jdflag));
     setstr(r->object, sizeof r->object, name);
-    if (pl->kind != PLACE_MOON) {  // the Moon's report has no astrometric place
+    setstr(r->chain, sizeof r->chain, chainname(redchain));
+    // The Moon's report has no astrometric place; the IAU chain's has.
+    if (pl->kind != PLACE_MOON || redchain == CHAIN_IAU2006) {
         setnum(&r->j2000_ra, pl->astrom[0] * RTD);
         setnum(&r->j2000_dec, pl->astrom[1] * RTD);
     }

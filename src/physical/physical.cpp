@@ -153,7 +153,7 @@ void physical(const struct physin *in, struct physout *o) {
         }
     }
 
-    double vo[3], vs[3];
+    double vo[3] = {0, 0, 0}, vs[3] = {0, 0, 0};
     if (oriented) {
         mul(M, toobs, vo);
         mul(M, tosun, vs);

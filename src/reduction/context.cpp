@@ -2,7 +2,9 @@
 #include "reduction/context.h"
 
 #include "core/constants.h"
+#include "core/state.h"
 #include "frames/epsiln.h"
+#include "reduction/iau2006target.h"
 #include "topocentric/sidrlt.h"
 
 context make_context(const instant &t, const site &s, dereader &r) {
@@ -16,5 +18,6 @@ context make_context(const instant &t, const site &s, dereader &r) {
     double e0;
     obliquity(J2000, &e0, &c.coseps0, &c.sineps0);
     c.last = sidereal(t.ut, s.tlong, c.nut.nutl, c.nut.coseps) * DTR / 240.0;
+    if (redchain == CHAIN_IAU2006) iau2006_setup(&c);
     return c;
 }

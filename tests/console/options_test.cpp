@@ -10,6 +10,8 @@
 
 #include "console/options.h"
 #include "phenomena/phenomena.h"
+#include "reduction/iau2006.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -522,7 +524,12 @@ TEST(Options, HelpAndVersionTexts) {
     EXPECT_GE(found, 21);
     // Every column that the help names.
     for (int c = 0; c < NCOLS; c++) EXPECT_NE(u.find(colname(c)), std::string::npos) << colname(c);
-    EXPECT_STREQ(versiontext(), "orl430 1.0\n");
+    // The version, then whether this build has the IAU 2006/2000A chain.
+    const std::string v = versiontext();
+    EXPECT_EQ(v.substr(0, 11), "orl430 1.0\n");
+    EXPECT_EQ(count_of(v, "\n"), 2);
+    EXPECT_NE(v.find(iau2006_built() ? "iau2006): built, with liberfa " : "iau2006): not built"),
+              std::string::npos) << v;
 }
 
 }  // namespace

@@ -152,6 +152,7 @@ tabrow samplerow(const char *name) {
     setstr(r.libsrc, sizeof r.libsrc, "file");
     setnum(&r.psi, 4830.417079492551);
     setnum(&r.theta_rate, -6.8226797088716043e-05);
+    setstr(r.chain, sizeof r.chain, "iau2006");
     return r;
 }
 
@@ -224,6 +225,7 @@ Cell expect(const tabrow &r, int c) {
     for (const auto &p : phys)
         if (n == p.name) return num(r.*p.field, 1);
     if (n == "libration_source") return str(r.libsrc);
+    if (n == "chain") return str(r.chain);
     if (n == "name") return str(r.name);
     if (n == "line") return num(r.line, 1);
     if (n == "status") return str(r.status);

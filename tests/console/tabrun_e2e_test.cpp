@@ -331,13 +331,14 @@ TEST(TableRun, PythonReadsCsvAndJsonBack) {
           "objs = [json.loads(l) for l in open(sys.argv[2])]\n"
           "assert len(rows) == 4 and len(objs) == 4, (len(rows), len(objs))\n"
           "assert list(rows[0].keys()) == list(objs[0].keys()), 'columns differ'\n"
-          "assert len(rows[0]) == 52\n"
+          "assert len(rows[0]) == 53\n"
           "for r, o in zip(rows, objs):\n"
           "    assert o['j2000_ra_deg'] is None and r['j2000_ra_deg'] == ''\n"
           "    assert isinstance(o['jd'], float) and float(r['jd']) == o['jd']\n"
           "    assert float(r['app_ra_deg']) == o['app_ra_deg']\n"
           "    assert r['object'] == o['object'] == 'Moon'\n"
           "    assert o['events'] == r['events'] == 'normal'\n"
+          "    assert o['chain'] == r['chain'] == 'spec'\n"
           "    assert o['transit_ut'] == r['transit_ut'] and o['transit_ut'][:4] == '2026'\n"
           "print('ok')\n",
           f);
