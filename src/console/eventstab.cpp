@@ -6,6 +6,7 @@
 #include "console/orl200.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -123,7 +124,17 @@ void civil_date(long jdn, char *buf, size_t n) {
     long y;
     int m, d;
     zone_civil(jdn, &y, &m, &d);
-    if (y >= 0 && y <= 9999)
+    if (y >= 0 && y <= 9999 && n >= 11) {
+        const long v[3] = {y, m, d};
+        const int w[3] = {4, 2, 2};
+        char *p = buf;
+        for (int k = 0; k < 3; k++) {
+            if (k) *p++ = '-';
+            for (int i = w[k] - 1, x = (int)v[k]; i >= 0; i--, x /= 10) p[i] = (char)('0' + x % 10);
+            p += w[k];
+        }
+        *p = '\0';
+    } else if (y >= 0 && y <= 9999)
         std::snprintf(buf, n, "%04ld-%02d-%02d", y, m, d);
     else
         std::snprintf(buf, n, "%+05ld-%02d-%02d", y, m, d);
@@ -136,11 +147,19 @@ int write_row(FILE *out, int fmt, const tzone *z, const evrow &r) {
     civil_date(r.jdn, date, sizeof date);
     if (r.has_time && (ut_iso(r.ut, ut, sizeof ut) < 0 || zone_iso(z, r.ut, local, sizeof local) < 0))
         return -1;
-    if (r.has_alt) std::snprintf(alt, sizeof alt, "%.4f", r.alt);
-    if (r.has_az) std::snprintf(az, sizeof az, "%.4f", r.az);
+    // The numbers as printf's %.4f writes them (to_chars rounds the same way).
+    if (r.has_alt) *std::to_chars(alt, alt + sizeof alt - 1, r.alt, std::chars_format::fixed, 4).ptr = '\0';
+    if (r.has_az) *std::to_chars(az, az + sizeof az - 1, r.az, std::chars_format::fixed, 4).ptr = '\0';
     int n;
     if (fmt == FMT_CSV) {
-        n = std::fprintf(out, "%s,%s,%s,%s,%s,%s,%s\r\n", date, r.event, ut, local, alt, az, r.state);
+        std::string line;
+        for (const char *f : {(const char *)date, r.event, (const char *)ut, (const char *)local,
+                              (const char *)alt, (const char *)az, r.state}) {
+            if (!line.empty()) line += ',';
+            line += f;
+        }
+        line += "\r\n";
+        n = std::fwrite(line.data(), 1, line.size(), out) == line.size() ? 0 : -1;
     } else if (fmt == FMT_JSON) {
         auto str = [](const char *s, char *b, size_t bn) {
             if (*s)
