@@ -3,6 +3,7 @@
 
 #include "core/state.h"
 #include "ephemeris/kernels.h"
+#include "phenomena/phenomena.h"
 #include "reduction/iau2006.h"
 #include "time/calendar.h"
 
@@ -20,7 +21,8 @@ namespace {
 enum optid {
     O_HELP, O_VERSION, O_OBJECT, O_STAR, O_ORBIT, O_CATALOGUE, O_START, O_STEP, O_COUNT,
     O_SITE, O_WEATHER, O_TIMESCALE, O_DELTAT, O_EPHEMERIS, O_CONFIG, O_FORMAT, O_OUTPUT,
-    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK, O_THREADS, O_PRECISION, O_KERNEL,
+    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK, O_THREADS, O_PRECISION, O_END, O_PHENOMENA,
+    O_KERNEL,
 };
 
 struct optdef {
@@ -37,8 +39,8 @@ const optdef optdefs[] = {
     {"delta-t", 1, O_DELTAT},      {"ephemeris", 1, O_EPHEMERIS}, {"config", 1, O_CONFIG},
     {"format", 1, O_FORMAT},       {"output", 1, O_OUTPUT},       {"columns", 1, O_COLUMNS},
     {"events", 0, O_EVENTS},       {"tz", 1, O_TZ},               {"chart", 1, O_CHART},
-    {"check-ephemeris", 1, O_CHECK}, {"threads", 1, O_THREADS},
-    {"precision", 1, O_PRECISION},   {"kernel", 1, O_KERNEL},
+    {"check-ephemeris", 1, O_CHECK}, {"threads", 1, O_THREADS},   {"precision", 1, O_PRECISION},
+    {"end", 1, O_END},             {"phenomena", 0, O_PHENOMENA}, {"kernel", 1, O_KERNEL},
 };
 const int NOPTS = (int)(sizeof optdefs / sizeof optdefs[0]);
 
@@ -93,9 +95,22 @@ const char usage[] =
     "      --tz ZONE          local time of --events: +05:30, -08:00 or a zone name\n"
     "                         such as Europe/Berlin (default UT)\n"
     "      --chart FILE.svg   with --events, the altitude chart of the first 7 dates\n"
-    "      --precision CHAIN  reduction of csv, json and --events: spec (default,\n"
-    "                         the original models) or iau2006 (IAU 2006/2000A\n"
-    "                         through liberfa, when this build has it)\n"
+    "      --precision CHAIN  reduction of csv, json, --events and --phenomena:\n"
+    "                         spec (default, the original models) or iau2006\n"
+    "                         (IAU 2006/2000A through liberfa, when this build\n"
+    "                         has it)\n"
+    "      --end DATE         with --events or --phenomena, the first date after the\n"
+    "                         span, in place of --count\n"
+    "\n"
+    "Phenomena:\n"
+    "      --phenomena        moon phases, seasons, perihelion and aphelion,\n"
+    "                         perigee and apogee, the Moon's nodes, conjunctions,\n"
+    "                         oppositions, greatest elongations, stations and the\n"
+    "                         Moon's conjunctions with the planets from --start\n"
+    "                         for --count days or to --end; --object LIST (sun,\n"
+    "                         moon, earth and planet names, comma-separated)\n"
+    "                         keeps those bodies' phenomena; --tz, --format and\n"
+    "                         --columns apply\n"
     "\n"
     "Settings, in place of the configuration file's:\n"
     "      --config FILE      configuration file (default orl430_bsp.ini in the\n"
@@ -132,11 +147,35 @@ const char usage[] =
     "colongitude_deg, topo_libration_lon_deg, topo_libration_lat_deg,\n"
     "topo_pole_pa_deg, chain; for --star all and --orbit all name, line, status; with\n"
     "--object libration: jd, time, scale, object, phi, theta, psi, phi_rate,\n"
-    "theta_rate, psi_rate.  See orl430(1).\n"
+    "theta_rate, psi_rate.  Columns of --phenomena: time_ut, time_local, jd_ut,\n"
+    "event, body, value, elongation_deg, constellation.  See orl430(1).\n"
     "\n"
     "Exit status: 0 success, 1 a file or date that the run cannot serve,\n"
     "2 a usage error, 3 a whole catalogue's table written with refused entries.\n";
 
+
+const char *const phcolnames[PHCOLS] = {
+    "time_ut", "time_local", "jd_ut", "event", "body", "value", "elongation_deg", "constellation",
+};
+
+// Reads --object LIST of --phenomena into *bodies; false for an unknown or
+// empty name.
+bool bodylist(const char *s, unsigned *bodies) {
+    *bodies = 0;
+    for (;;) {
+        const char *end = strchr(s, ',');
+        size_t len = end ? (size_t)(end - s) : strlen(s);
+        char name[16];
+        if (len == 0 || len >= sizeof name) return false;
+        memcpy(name, s, len);
+        name[len] = '\0';
+        int b = phenomena::bodynumber(name);
+        if (b < 0) return false;
+        *bodies |= phenomena::bit(b);
+        if (!end) return true;
+        s = end + 1;
+    }
+}
 
 bool isdig(char c) { return c >= '0' && c <= '9'; }
 
@@ -208,6 +247,13 @@ const char *takejd(const char *s, struct optdate *d) {
 }  // namespace
 
 const char *usagetext(void) { return usage; }
+const char *phenomcolname(int c) { return (c >= 0 && c < PHCOLS) ? phcolnames[c] : nullptr; }
+
+double optjd(const struct optdate *d) {
+    if (d->isjd) return d->jd;
+    return caltoj(d->year, d->month, (double)d->day) +
+           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
+}
 const char *versiontext(void) {
     static char text[200];
     if (!text[0]) {
@@ -481,6 +527,14 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         r->version = 1;
         return 0;
     case O_OBJECT: {
+        if (r->phenomena) {
+            if (!bodylist(v, &r->bodies))
+                return badvalue(err, name, v,
+                                "expected names of sun, moon, earth, mercury, venus, mars, jupiter, "
+                                "saturn, uranus, neptune or pluto, comma-separated");
+            r->has_object = 1;
+            return 0;
+        }
         int num = objnumber(v);
         if (num < 0 && (strcmp(v, "88") == 0 || strcmp(v, "99") == 0)) num = atoi(v);
         // The lunar orientation angles, the dialogue's object 11.
@@ -599,7 +653,8 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return takefile(err, name, v, &r->has_output, &r->output);
     case O_COLUMNS: {
         char why2[OPTERRLEN - 100];
-        if (pickcols(v, r->cols, &r->ncols, why2, sizeof why2) != 0)
+        if ((r->phenomena ? picknames(phenomcolname, PHCOLS, v, r->cols, &r->ncols, why2, sizeof why2)
+                          : pickcols(v, r->cols, &r->ncols, why2, sizeof why2)) != 0)
             return badvalue(err, name, v, why2);
         r->has_columns = 1;
         return 0;
@@ -615,6 +670,12 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return takefile(err, name, v, &r->has_chart, &r->chart);
     case O_CHECK:
         return takefile(err, name, v, &r->has_check, &r->check);
+    case O_END:
+        if ((why = parsedate(v, &r->end))) return badvalue(err, name, v, why);
+        r->has_end = 1;
+        return 0;
+    case O_PHENOMENA:
+        return 0;  // seen before the others, by parseopts
     case O_PRECISION:
         for (int k = 0; k < 2; k++) {
             if (strcasecmp(v, chainnames[k]) == 0) {
@@ -633,6 +694,38 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
 
 // What the options ask of each other, once all are read.
 int crosscheck(struct orlopts *r, char *err) {
+    if (r->phenomena) {
+        static const struct {
+            int orlopts::*has;
+            const char *name;
+        } excluded[] = {
+            {&orlopts::has_star, "--star"},   {&orlopts::has_orbit, "--orbit"},
+            {&orlopts::has_catalogue, "--catalogue"}, {&orlopts::has_step, "--step"},
+            {&orlopts::has_chart, "--chart"}, {&orlopts::events, "--events"},
+            {&orlopts::has_check, "--check-ephemeris"},
+        };
+        for (const auto &x : excluded)
+            if (r->*x.has) return fail(err, "orl430: --phenomena cannot go with %s", x.name);
+        if (!r->has_object) r->bodies = phenomena::ALL;
+        if (!r->has_columns) {
+            r->ncols = PHCOLS;
+            for (int c = 0; c < PHCOLS; c++) r->cols[c] = c;
+        }
+        r->table = 1;
+    }
+    if (r->has_end && !r->events && !r->phenomena)
+        return fail(err, "orl430: --end needs --events or --phenomena");
+    if (r->has_end && r->has_count)
+        return fail(err, "orl430: --end and --count exclude each other");
+    if (r->has_end && r->has_start && !(optjd(&r->end) > optjd(&r->start)))
+        return fail(err, "orl430: --end must be later than --start");
+    if (r->phenomena) {
+        if (!r->has_start)
+            return fail(err, "orl430: --phenomena needs --start, the first date (e.g. --start 2026-01-01)");
+        if (r->has_columns && r->format == FMT_REPORT)
+            return fail(err, "orl430: --columns needs --format csv or --format json");
+        return 0;
+    }
     if (r->has_star && r->has_orbit) return fail(err, "orl430: --star and --orbit exclude each other");
     if (r->has_star || r->has_orbit) {
         int want = r->has_star ? 88 : 99;
@@ -722,6 +815,20 @@ int parseopts(int argc, char *const argv[], struct orlopts *o, char err[OPTERRLE
     o->ncols = NBASECOLS;
     for (int c = 0; c < NBASECOLS; c++) o->cols[c] = c;
     err[0] = '\0';
+
+    // --phenomena first: it changes what --object and --columns take.
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        if (strcmp(a, "--") == 0 || a[0] != '-' || a[1] != '-') break;
+        const char *name = a + 2;
+        const char *eq = strchr(name, '=');
+        size_t len = eq ? (size_t)(eq - name) : strlen(name);
+        bool ambiguous;
+        const optdef *def = len ? findopt(name, len, &ambiguous) : nullptr;
+        if (!def) break;  // the loop below says what is wrong
+        if (def->id == O_PHENOMENA) o->phenomena = 1;
+        if (def->hasvalue && !eq) i++;
+    }
 
     bool endopts = false;
     for (int i = 1; i < argc; i++) {

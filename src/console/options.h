@@ -62,7 +62,12 @@ struct orlopts {
     int has_step;
     double step;             // --step: interval, days (default 1)
     int has_count;
-    int count;               // --count: number of tabulations, 1 or more (default 1)
+    int count;               // --count: number of tabulations, 1 or more (default 1);
+                             // with --phenomena, days
+    int has_end;
+    struct optdate end;      // --end: the first date after the span (--events, --phenomena)
+    int phenomena;           // --phenomena given
+    unsigned bodies;         // --object LIST of --phenomena: phenomena::bit()s (default all)
     int has_site;
     double lon;              // --site: east longitude, degrees
     double lat;              // geodetic latitude, degrees
@@ -87,7 +92,8 @@ struct orlopts {
     const char *output;      // --output: file that receives the table
     int has_columns;
     int ncols;
-    int cols[NCOLS];         // --columns: columns in order (default all)
+    int cols[NCOLS];         // --columns: columns in order (default all; with
+                             // --phenomena, numbers of phenomcolname())
     int events;              // --events given
     int has_tz;
     struct opttz tz;         // --tz
@@ -103,6 +109,11 @@ struct orlopts {
 // prefix; "--" ends them) into *o, defaults for the rest.  Returns 0, or 2 with
 // a one-line message (no newline) naming the option in err.
 int parseopts(int argc, char *const argv[], struct orlopts *o, char err[OPTERRLEN]);
+// Julian date of d in the input time scale.
+double optjd(const struct optdate *d);
+// Name of column c of the phenomena table (0 to PHCOLS-1), else null.
+constexpr int PHCOLS = 8;
+const char *phenomcolname(int c);
 // Text of --help: the usage and every option, ending in a newline.
 const char *usagetext(void);
 // Text of --version: the version, then whether this build has the IAU

@@ -17,6 +17,7 @@
 #include "console/kfiles.h"
 #include "console/names.h"
 #include "console/orl200.h"
+#include "console/phenomtab.h"
 #include "console/paths.h"
 #include "console/physgeom.h"
 #include "constellations/constel.h"
@@ -190,7 +191,8 @@ void heading(const struct target *tg) {
         printf("\n                  %s\n", tg->orbit->name);
 }
 
-// The events table in place of the tabulation; its message kept in msg.
+// The events table (tg) or the phenomena table (tg null) in place of the
+// tabulation; its message kept in msg.
 int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, char *msg) {
     char *buf = nullptr;
     size_t len = 0;
@@ -199,7 +201,7 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, cha
         snprintf(msg, MSGLEN, "orl430: %s", strerror(errno));
         return 1;
     }
-    int rc = eventsrun(o, tg, out, err);
+    int rc = tg ? eventsrun(o, tg, out, err) : phenomrun(o, out, err);
     fclose(err);
     if (len > 0 && buf[len - 1] == '\n') buf[--len] = '\0';
     if (rc != 0) snprintf(msg, MSGLEN, "%s", len > 0 ? buf : "orl430: the events table failed");
@@ -265,15 +267,15 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
         snprintf(msg, MSGLEN, "orl430: %s: line 6 is not a time scale (0, 1 or 2)", path);
         return 1;
     }
-    // The chain: the option's, else line 10's (csv, json and the events
-    // table only), else the original one.
+    // The chain: the option's, else line 10's (csv, json, the events and
+    // the phenomena tables only), else the original one.
     redchain = CHAIN_SPEC;
     if (o->has_precision) {
         redchain = o->precision;
     } else if (cfgchain == CFG_BADCHAIN) {
         snprintf(msg, MSGLEN, "orl430: %s: line 10 is not a reduction chain (spec or iau2006)", path);
         return 1;
-    } else if (cfgchain == CHAIN_IAU2006 && (o->format != FMT_REPORT || o->events)) {
+    } else if (cfgchain == CHAIN_IAU2006 && (o->format != FMT_REPORT || o->events || o->phenomena)) {
         if (!iau2006_built()) {
             snprintf(msg, MSGLEN, "orl430: %s: line 10 asks for the iau2006 chain, which this build "
                      "of orl430 lacks (it was built without liberfa)", path);
@@ -297,7 +299,8 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     }
     deask = nullptr;  // a file that cannot be used ends the run
     ephfile = nullptr;
-    prtflg = o->format == FMT_REPORT && !o->events;
+    prtflg = o->format == FMT_REPORT && !o->events && !o->phenomena;
+    if (o->phenomena) return eventstable(o, nullptr, out, msg);
 
     if (o->object == 11) return librationtable(o, out, msg);
 
@@ -387,6 +390,23 @@ double startjd(const struct optdate *d) {
     return J + (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
 }
 
+void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size) {
+    // The constellation of the apparent direction, of the equinox of date.
+    double u[3];
+    const double ra = pl->apparent[0], dec = pl->apparent[1];
+    u[0] = std::cos(dec) * std::cos(ra);
+    u[1] = std::cos(dec) * std::sin(ra);
+    u[2] = std::sin(dec);
+    const char *c = whatconstel(u, tdt);
+    buf[0] = '\0';
+    if (c[0] != '?') {
+        char ab[8];
+        size_t n = strcspn(c, " ");
+        snprintf(ab, sizeof ab, "%.*s", (int)(n < sizeof ab ? n : sizeof ab - 1), c);
+        setstr(buf, size, ab);
+    }
+}
+
 void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
     clearrow(r);
     setnum(&r->jd, JD);
@@ -409,19 +429,7 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
     if (std::isfinite(pl->magnitude)) setnum(&r->magnitude, pl->magnitude);
     if (std::isfinite(pl->illuminated)) setnum(&r->illuminated, pl->illuminated);
 
-    // The constellation of the apparent direction, of the equinox of date.
-    double u[3];
-    const double ra = pl->apparent[0], dec = pl->apparent[1];
-    u[0] = std::cos(dec) * std::cos(ra);
-    u[1] = std::cos(dec) * std::sin(ra);
-    u[2] = std::sin(dec);
-    const char *c = whatconstel(u, pl->tdt);
-    if (c[0] != '?') {
-        char ab[8];
-        size_t n = strcspn(c, " ");
-        snprintf(ab, sizeof ab, "%.*s", (int)(n < sizeof ab ? n : sizeof ab - 1), c);
-        setstr(r->constellation, sizeof r->constellation, ab);
-    }
+    constel_abbr(pl, pl->tdt, r->constellation, sizeof r->constellation);
 
     const struct topoplace &tp = pl->topo;
     setnum(&r->lst, tp.last * RTD / 15.0);
@@ -463,7 +471,7 @@ int tabrun(const struct orlopts *o) {
     fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
     // The events table is written by eventsrun alone, in every format.
-    dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
+    dup2(fileno(o->format == FMT_REPORT && !o->events && !o->phenomena ? out : diag), STDOUT_FILENO);
     int rc = run(o, out, diag, msg);
     // A whole catalogue's table with refused entries is written all the same.
     const int done = rc == CATRUN_REFUSED ? CATRUN_REFUSED : 0;
@@ -537,7 +545,7 @@ int orlcli(int argc, char *const argv[]) {
         }
         fclose(f);
     }
-    if (o.events && o.has_tz && !o.tz.isoffset) {
+    if ((o.events || o.phenomena) && o.has_tz && !o.tz.isoffset) {
         struct tzone z;
         if (zone_parse(o.tz.name, &z) != 0) {
             fprintf(stderr, "orl430: --tz %s: no such time zone in the system's tz database\n"

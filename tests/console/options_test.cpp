@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/options.h"
+#include "phenomena/phenomena.h"
 #include "reduction/iau2006.h"
 #include "support/harness.h"
 
@@ -469,6 +470,39 @@ TEST(Options, CommandLines) {
         {{"--object", "sun", S, "--events", "--step", "2"}, 2, "--step must be 1 day", nullptr},
         {{"--object", "sun", S, "--events", "--format", "csv", "--columns", "jd"}, 2,
          "--columns does not apply to --events", nullptr},
+        // --phenomena: --object takes a list of bodies and --columns the
+        // phenomena table's, whichever comes first; --end ends a span.
+        {{"--object", "Moon,earth", "--columns", "body,jd_ut", "--format", "csv", "--phen", S,
+          "--end", "2027-01-01"},
+         0, nullptr,
+         [](const orlopts &o) {
+             EXPECT_EQ(o.phenomena, 1);
+             EXPECT_EQ(o.table, 1);
+             EXPECT_EQ(o.bodies, phenomena::bit(phenomena::MOON) | phenomena::bit(phenomena::EARTH));
+             ASSERT_EQ(o.ncols, 2);
+             EXPECT_STREQ(phenomcolname(o.cols[0]), "body");
+             EXPECT_STREQ(phenomcolname(o.cols[1]), "jd_ut");
+             EXPECT_EQ(o.has_end, 1);
+             EXPECT_EQ(o.end.year, 2027);
+         }},
+        {{"--phenomena", S, "--tz", "Europe/Berlin"}, 0, nullptr,
+         [](const orlopts &o) {
+             EXPECT_EQ(o.bodies, phenomena::ALL);
+             EXPECT_EQ(o.ncols, PHCOLS);
+             EXPECT_EQ(o.has_tz, 1);
+         }},
+        {{"--output", "--phenomena", "--object", "moon", S}, 0, nullptr,
+         [](const orlopts &o) {  // a file named --phenomena
+             EXPECT_EQ(o.phenomena, 0);
+             EXPECT_EQ(o.object, 3);
+         }},
+        {{"--phenomena", S, "--events"}, 2, "--phenomena cannot go with --events", nullptr},
+        {{"--phenomena", S, "--orbit", "2"}, 2, "--phenomena cannot go with --orbit", nullptr},
+        {{"--phenomena", S, "--object", "moon,"}, 2, "--object 'moon,': expected names", nullptr},
+        {{"--object", "sun", S, "--end", "2027-01-01"}, 2, "--end needs --events or --phenomena",
+         nullptr},
+        {{"--object", "sun", "--events", S, "--end", "2026-12-23T20:00"}, 2,
+         "--end must be later than --start", nullptr},
         {{"--start", "2026-02-30"}, 2, "--start '2026-02-30': the month has no such day", nullptr},
         {{"--tz", "+25:00"}, 2, "--tz '+25:00': the offset", nullptr},
         {{"--start", "bad\nvalue"}, 2, "--start 'bad?value'", nullptr},
