@@ -16,7 +16,7 @@ and type9-body.bsp holds
        states), which the almanac does not evaluate
 
 Only Python's standard library is used, so that the files can be made again
-anywhere: python3 tools/make-moon-kernel.py tests/ephemeris/data
+anywhere: the build runs python3 tools/make-moon-kernel.py build/data
 """
 import os
 import math

@@ -14,7 +14,8 @@
 
 namespace {
 
-std::string kdata(const char *name) { return source_dir() + "/tests/ephemeris/data/" + name; }
+// The kernels tools/make-moon-kernel.py writes into the build tree.
+std::string kdata(const char *name) { return std::string(ORL_DATA_DIR) + "/" + name; }
 
 RunSetup setup(const std::vector<std::string> &args) {
     RunSetup s;

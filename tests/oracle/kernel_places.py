@@ -2,12 +2,12 @@
 """Places of the made-up moon of the test kernel by skyfield, from two files.
 
 Loads the test ephemeris (the Jupiter barycentre relative to the
-solar-system barycentre, the Earth) and tests/ephemeris/data/jupiter-moon.bsp
-(body 598 relative to the Jupiter barycentre, written by
-tools/make-moon-kernel.py), chains them, and observes the moon from the
+solar-system barycentre, the Earth) and jupiter-moon.bsp (body 598 relative
+to the Jupiter barycentre, written by tools/make-moon-kernel.py into the
+build tree's data directory), chains them, and observes the moon from the
 Earth's centre.  Writes kernel_places.txt for tests/ephemeris/kernels_test.cpp.
 
-Usage: kernel_places.py EPHEMERIS.bsp
+Usage: kernel_places.py EPHEMERIS.bsp [KERNEL_DIR]   (KERNEL_DIR: build/data)
 
 Each output line: jd_tt ra dec app_ra app_dec delta
   ra, dec   astrometric ICRS, degrees; app_* apparent of date, degrees;
@@ -23,7 +23,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def main():
     planets = load(sys.argv[1])
-    sat = load(os.path.join(HERE, '..', 'ephemeris', 'data', 'jupiter-moon.bsp'))
+    kdir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, '..', '..', 'build', 'data')
+    sat = load(os.path.join(kdir, 'jupiter-moon.bsp'))
     ts = load.timescale(builtin=True)
     moon = planets['jupiter barycenter'] + sat[598]
     earth = planets['earth']
