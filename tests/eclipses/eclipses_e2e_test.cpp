@@ -427,6 +427,8 @@ TEST(Eclipses, Errors) {
         {{"--eclipses", "--start", "2024-01-01"}, "needs either --end DATE or --count DAYS"},
         {{"--eclipses", "--start", "2024-01-01", "--end", "2025-01-01", "--count", "3"}, "either --end"},
         {{"--eclipses", "--end", "2025-01-01"}, "--eclipses needs --start"},
+        {{"--eclipses", "--start", "2025-01-01", "--end", "2024-01-01"}, "--end must be later than --start"},
+        {{"--eclipses", "--phenomena", "--start", "2024-01-01", "--count", "9"}, "cannot go with --phenomena"},
         {{"--eclipses", "--object", "sun", "--start", "2024-01-01", "--count", "9"}, "cannot go with --object"},
         {{"--object", "sun", "--start", "2024-01-01", "--shadow", "danjon"}, "--shadow needs --eclipses"},
         {{"--eclipses", "--start", "2024-01-01", "--count", "9", "--shadow", "umbra"}, "expected danjon or chauvenet"},
