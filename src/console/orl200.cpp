@@ -10,7 +10,7 @@
 #include "console/dms.h"
 #include "console/kfiles.h"
 #include "constellations/constel.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "librations/librations.h"
@@ -168,6 +168,7 @@ int orlmain(const struct orlopts *o) {
         return 0;
     }
     deask = askdefile;
+    desay = sayline;
     try {
         return dialogue();
     } catch (const deerror &e) {

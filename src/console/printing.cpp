@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/angles.h"
+#include "constellations/constel.h"
 #include "core/constants.h"
 #include "core/state.h"
 #include "time/calendar.h"
@@ -102,3 +103,12 @@ int update(void) {
     dateline(JD);
     return 0;
 }
+
+int showcname(const char *in) {
+    char buf[80];
+    cname(in, buf, sizeof buf);
+    printf("\n              %s\n", buf);
+    return 0;
+}
+
+void sayline(const char *line) { printf("%s\n", line); }

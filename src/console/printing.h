@@ -25,5 +25,10 @@ struct instant;
 instant dateline(double J);
 // dateline(JD).
 int update(void);
+// Prints line and a newline (what the ephemeris tells of its opening).
+void sayline(const char *line);
+// Prints a catalogue star name as cname writes it out, on a line of its own
+// after an empty one.
+int showcname(const char *in);
 
 #endif

@@ -7,10 +7,12 @@
 #include "console/printing.h"
 #include "constellations/constel.h"
 #include "core/angles.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/constants.h"
 #include "core/state.h"
+#include "ephemeris/lunpck.h"
 #include "frames/precess.h"
+#include "librations/librations.h"
 
 namespace {
 
@@ -195,4 +197,34 @@ void ansplace(const struct place &pl) {
     if (pl.kind != PLACE_STAR) ansfield(pl.lightdist);
     ansfield(pl.apparent[0]);
     ansfield(pl.apparent[1]);
+}
+
+int librations(double J) {
+    struct libration L;
+    const int rc = libangles(J, &L);
+    if (rc < 0) {
+        // No angles to report: the vectors hold nothing of this date.
+        if (lunwhy()[0]) printf("%s\n", lunwhy());
+        printf("Error, jpl() returned %d\n", rc);
+        return rc;
+    }
+    if (rc > 0) {
+        printf("Error, the lunar libration angles could not be computed for this date.\n");
+        return -1;
+    }
+    printf("Equatorial J2000 lunar libration angles:\n");
+    printf("phidot   %24.16e\n", L.rate[0]);
+    printf("phi      %24.16e\n", L.eq[0]);
+    printf("thetadot %24.16e\n", L.rate[1]);
+    printf("theta    %24.16e\n", L.eq[1]);
+    printf("psidot   %24.16e\n", L.rate[2]);
+    printf("psi      %24.16e", L.eq[2]);
+    printf(" = %.16e\n", L.psi);
+    printf("x = %.16e\n", L.x);
+    printf("Ecliptic J2000 lunar libration angles:\n");
+    printf("phi      %24.16e\n", L.ecl[0]);
+    printf("theta    %24.16e\n", L.ecl[1]);
+    printf("psi      %24.16e\n", L.ecl[2]);
+    printf("linear approx = %.5e rad, dif = %.3e\"\n", L.F, L.dif);
+    return 0;
 }

@@ -184,6 +184,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     applyopts(o, 0);
     kfindfiles();
     deask = nullptr;  // a file that cannot be used ends the run
+    desay = sayline;
     ephfile = nullptr;
     prtflg = o->format == FMT_REPORT && !o->events;
 

@@ -6,6 +6,7 @@
 #include "ephemeris/kepjpl.h"
 
 #include <climits>
+#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,18 @@ spkfile *despk = nullptr;
 bool derefused = false;
 double JDb = 0.0;
 int (*deask)(char *name, int size) = nullptr;
+void (*desay)(const char *line) = nullptr;
+
+// Tells a line of the file's opening through desay.
+__attribute__((format(printf, 1, 2))) static void tell(const char *fmt, ...) {
+    if (!desay) return;
+    char line[800];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(line, sizeof line, fmt, ap);
+    va_end(ap);
+    desay(line);
+}
 
 // NAIF target and centre of each row (row k is element k - 1); row 13 is
 // the lunar angles, served by lunpck.
@@ -120,18 +133,18 @@ static bool opende(void) {
         derefused = true;
         const int fd = open(defile, O_RDONLY);
         if (fd < 0) {
-            printf("Can't find DE file <%s>\n", defile);
+            tell("Can't find DE file <%s>", defile);
             continue;
         }
         close(fd);
         char why[300], line[600];
         spkfile *f = spkopen(defile, why, sizeof why);
         if (!f) {
-            printf("DE file <%s> rejected: %s\n", defile, why);
+            tell("DE file <%s> rejected: %s", defile, why);
             continue;
         }
         if (unusable(f, defile, line, sizeof line)) {
-            printf("%s\n", line);
+            tell("%s", line);
             spkclose(f);
             continue;
         }
@@ -146,9 +159,9 @@ static bool opende(void) {
                     mainreader.rowseg[row - 1] = mainreader.rowseg[row - 1] == -2 ? k : -1;
             }
         }
-        printf("Opened %s\n", defile);
+        tell("Opened %s", defile);
         JDb = spkfirst(f);
-        printf("First date in file = %.8E\n", JDb);
+        tell("First date in file = %.8E", JDb);
     }
     return true;
 }

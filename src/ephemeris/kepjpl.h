@@ -20,6 +20,9 @@ extern const int derows[14][2];
 // the console.  While it is null a file that cannot be used fails the
 // request.
 extern int (*deask)(char *name, int size);
+// Where the opening of the file is told, a line at a time without its
+// newline (set by the console); while it is null nothing is told.
+extern void (*desay)(const char *line);
 
 // A reader of the DE file: a handle of the open file and the file's segment
 // of each row (-1: several, the date picks one; -2: none).  The reader that

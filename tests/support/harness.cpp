@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/report.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/place.h"
 #include "core/site.h"
 #include "reduction/context.h"

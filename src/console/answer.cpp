@@ -1,5 +1,5 @@
 // The answer file's records.
-#include "core/answer.h"
+#include "console/answer.h"
 
 #include <cstdio>
 #include <string>

@@ -3,8 +3,8 @@
 // is built in memory and written whole when it is ended, so that a
 // tabulation broken off half-way leaves no partial line.  Records are
 // written only when the answer file is open.
-#ifndef ORL_CORE_ANSWER_H
-#define ORL_CORE_ANSWER_H
+#ifndef ORL_CONSOLE_ANSWER_H
+#define ORL_CONSOLE_ANSWER_H
 
 // Begins the record of the date J; an unfinished record is dropped.
 void ansdate(double J);
