@@ -258,10 +258,8 @@ TEST_F(Catalogue, OrbitNamedEarth) {
     std::string out = readorbit("\n1\n", &rc);
     EXPECT_EQ(rc, 1);
     EXPECT_NE(out.find("Read in earth orbit\n"), std::string::npos) << out;
-    EXPECT_STREQ(earth.name, "Earth");
-    EXPECT_EQ(earth.a, 1.00000011);
-    EXPECT_EQ(earth.ecc, 0.0167);
-    earth = saved;
+    // The Earth's own record is not replaced by the entry's elements.
+    EXPECT_EQ(memcmp(&earth, &saved, sizeof earth), 0);
 
     out = readorbit("\n2\n", &rc);
     EXPECT_EQ(rc, 0);
