@@ -1,6 +1,8 @@
 // The answer file's records.
 #include "console/answer.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -9,19 +11,30 @@
 // The record being built; written only by ansend.
 static std::string record;
 
-static void append(const char *fmt, double x) {
+// x as "%.7f" (fixed) or " %.10e"; std::to_chars gives printf's digits, a
+// value that is not finite goes through snprintf.
+static void append(bool fixed, double x) {
     char buf[400];  // "%.7f" of the largest double has 317 characters
-    snprintf(buf, sizeof buf, fmt, x);
-    record += buf;
+    if (!std::isfinite(x)) {
+        snprintf(buf, sizeof buf, fixed ? "%.7f" : " %.10e", x);
+        record += buf;
+        return;
+    }
+    char *p = buf;
+    if (!fixed) *p++ = ' ';
+    const std::to_chars_result r =
+        fixed ? std::to_chars(p, buf + sizeof buf, x, std::chars_format::fixed, 7)
+              : std::to_chars(p, buf + sizeof buf, x, std::chars_format::scientific, 10);
+    record.append(buf, static_cast<size_t>(r.ptr - buf));
 }
 
 void ansdate(double J) {
     record.clear();
-    if (ephfile) append("%.7f", J);
+    if (ephfile) append(true, J);
 }
 
 void ansfield(double x) {
-    if (ephfile) append(" %.10e", x);
+    if (ephfile) append(false, x);
 }
 
 void ansend(void) {

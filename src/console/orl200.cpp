@@ -18,6 +18,7 @@
 #include "time/calendar.h"
 #include "time/deltat.h"
 #include "console/printing.h"
+#include "console/out.h"
 #include "console/report.h"
 #include "topocentric/trnsit.h"
 
@@ -95,7 +96,10 @@ bool findevents(const struct target *tg, struct events *evs) {
 }
 
 bool tabulate(const struct target *tg) {
-    printf("\nJD %.2f,  ", JD);
+    out_s("\nJD ");
+    out_f(JD, 2);
+    out_s(",  ");
+    out_end();
     dateline(JD);
     // A body the file lacks ends the pass here, before the record begins.
     deready(tg->kind == TARGET_ORBIT ? tg->orbit : nullptr);
