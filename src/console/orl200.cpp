@@ -65,7 +65,7 @@ struct site config_site(void) { return make_site(tlong, glat, tlat, trho, attemp
 
 struct evalsetup setup_of(const struct target *tg, double J) {
     dereader &r = deopen(J);
-    return evalsetup{tg, config_site(), timescale{jdflag, dtgiven}, &r};
+    return evalsetup{tg, config_site(), timescale{jdflag, dtgiven}, &r, false};
 }
 
 bool fk5_said = false;
@@ -79,6 +79,7 @@ static bool search_events(const struct target *tg, const struct place *pl, struc
     const double J0 = JD, UT0 = UT;
     const int prtsave = prtflg;
     struct evalsetup es = setup_of(tg, TDT);
+    es.lean = true;  // the search reads only the place and the altitude
     struct evalkept kept = {&es, J0, pl ? *pl : place{}};
     struct evaluator ev = {evalat, &es, horizon_of(tg), glat};
     if (pl) ev = {evalat_kept, &kept, horizon_of(tg), glat};

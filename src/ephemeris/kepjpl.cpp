@@ -260,10 +260,30 @@ void deready(const struct orbit *o) {
         throw failure(TDT, o->derow, -2);
 }
 
+// The cosine and sine of the J2000 obliquity, made once.
+struct j2000obl {
+    double c, s;
+};
+static const j2000obl &obl2000(void) {
+    static const j2000obl o = [] {
+        j2000obl r;
+        double e;
+        obliquity(J2000, &e, &r.c, &r.s);
+        return r;
+    }();
+    return o;
+}
+
+// The distance of rect (the radius of its polar form); the longitude and
+// latitude are left NAN, made by eclpolar for those who ask.
+static void radius(const double rect[3], double polar[3]) {
+    polar[0] = polar[1] = NAN;
+    polar[2] = std::sqrt(rect[0] * rect[0] + rect[1] * rect[1] + rect[2] * rect[2]);
+}
+
 // Ecliptic J2000 polar form of the equatorial J2000 vector rect.
 static void eclpolar(const double rect[3], double polar[3]) {
-    double e, coseps, sineps;
-    obliquity(J2000, &e, &coseps, &sineps);
+    const double coseps = obl2000().c, sineps = obl2000().s;
     const double r = std::sqrt(rect[0] * rect[0] + rect[1] * rect[1] + rect[2] * rect[2]);
     polar[0] = zatan2(rect[0], coseps * rect[1] + sineps * rect[2]);
     double sb = r > 0.0 ? (coseps * rect[2] - sineps * rect[1]) / r : 0.0;
@@ -297,7 +317,7 @@ void earthstate(dereader &r, double J, struct bodystate *b) {
         b->pb[i] = b->rect[i] + b->sunb[i];
         b->vb[i] = b->vrect[i] + b->vsunb[i];
     }
-    eclpolar(b->rect, b->polar);
+    radius(b->rect, b->polar);
 }
 
 void moonstate(dereader &r, double J, struct bodystate *b) {
@@ -307,7 +327,7 @@ void moonstate(dereader &r, double J, struct bodystate *b) {
         b->pb[i] = b->rect[i];
         b->vb[i] = b->vrect[i];
     }
-    eclpolar(b->rect, b->polar);
+    radius(b->rect, b->polar);
 }
 
 void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *b) {
@@ -332,7 +352,7 @@ void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *
         b->rect[i] = b->pb[i] - b->sunb[i];
         b->vrect[i] = b->vb[i] - b->vsunb[i];
     }
-    eclpolar(b->rect, b->polar);
+    radius(b->rect, b->polar);
 }
 
 // The request's vectors into the globals of the latest request.
@@ -382,6 +402,7 @@ int kepjpl(double J, struct orbit *o, double rect[], double polar[]) {
         orbitstate(mainreader, J, *o, &b);
         keep(b, true);
     }
+    eclpolar(b.rect, b.polar);
     for (int i = 0; i < 3; i++) {
         rect[i] = b.rect[i];
         polar[i] = b.polar[i];

@@ -49,8 +49,9 @@ int jplr(dereader &r, double J, int row, double p[], double v[]);
 // A body's vectors at one instant (AU, AU/day, equatorial J2000).
 struct bodystate {
     double rect[3], vrect[3];  // heliocentric (the Moon: geocentric)
-    double polar[3];           // ecliptic polar form of rect (J2000; an
-                               // orbit's: of its elements' equinox)
+    double polar[3];           // polar form of rect: its radius; the ecliptic
+                               // longitude and latitude only for an orbit of
+                               // elements (of their equinox), else NAN
     double pb[3], vb[3];       // barycentric (a Keplerian orbit: heliocentric)
     double sunb[3], vsunb[3];  // the barycentric Sun (zero for an orbit
                                // solved from its elements)

@@ -10,6 +10,7 @@ context make_context(const instant &t, const site &s, dereader &r) {
     c.t = t;
     c.where = s;
     c.eph = &r;
+    c.lean = false;
     earthstate(r, t.tdt, &c.earth);
     c.prec = make_precession(t.tdt, -1);
     c.nut = make_nutation(t.tdt);

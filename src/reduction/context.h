@@ -20,6 +20,7 @@ struct context {
     double coseps0, sineps0;  // the mean obliquity of J2000
     double last;            // local apparent sidereal time at UT, radians
     dereader *eph;          // the reader the reductions ask (the caller's thread's)
+    bool lean;              // only what an event search needs (see observe)
 };
 
 // The context of instant t at site s, read through r (which it keeps for the

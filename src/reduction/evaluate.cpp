@@ -40,6 +40,7 @@ int reduce_target(const context &c, const struct target &tg, struct place *pl) {
 
 int observe(const context &c, const struct target &tg, struct place *pl) {
     reduce_target(c, tg, pl);
+    if (c.lean) return topocentric_lean(pl->apparent, c.t.ut, c.last, c.where, &pl->topo);
     return topocentric(pl->apparent, c.t.ut, c.last, c.where, &pl->topo);
 }
 
@@ -80,7 +81,8 @@ int evalat(void *ctx, double t, struct place *pl) {
         pl->topo.elevation = pl->topo.refracted_elevation = pl->topo.ra = pl->topo.decl = nan;
         return 0;
     }
-    const context c = make_context(make_instant(t, es->ts), es->where, *es->eph);
+    context c = make_context(make_instant(t, es->ts), es->where, *es->eph);
+    c.lean = es->lean;
     return observe(c, *es->tg, pl);
 }
 

@@ -8,6 +8,10 @@
 // ut, local apparent sidereal time last (radians), to the topocentric place *tp at site s:
 // diurnal aberration, parallax and refraction, each step's change kept in *tp. Keeps nothing.
 int topocentric(const double pol[3], double ut, double last, const site &s, struct topoplace *tp);
+// topocentric up to the unrefracted altitude and azimuth (the same bits); the refracted place and
+// the refraction left NAN.
+int topocentric_lean(const double pol[3], double ut, double last, const site &s,
+                     struct topoplace *tp);
 
 // topocentric at UT J for the configured site, the sidereal time from the
 // global TDT's nutation (single-threaded callers: tests and start-up).

@@ -46,7 +46,7 @@ Result run(const Job &j, dereader &r) {
     Result out;
     const context c = make_context(make_instant(j.jd, j.ts), j.where, r);
     observe(c, j.tg, &out.pl);
-    evalsetup es = {&j.tg, j.where, j.ts, &r};
+    evalsetup es = {&j.tg, j.where, j.ts, &r, false};
     evaluator ev = {evalat, &es, horizon_of(&j.tg), j.where.glat};
     iter_trnsit(&ev, c.t.ut, &out.ev);
     return out;
