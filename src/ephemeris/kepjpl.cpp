@@ -186,6 +186,19 @@ void dereader_free(dereader &r) {
     r.f = nullptr;
 }
 
+// What jplr would return for row at J, without evaluating the state.
+static int jplready(dereader &r, double J, int row) {
+    if (row < 1 || row > 14 || row == 13 || !r.f) return -1;
+    int k = r.rowseg[row - 1];
+    if (k == -2) return -2;
+    if (k < 0) {
+        k = spkfind(r.f, derows[row - 1][0], derows[row - 1][1], J);
+        if (k < 0) return -1;
+    }
+    const int rc = spkready(r.f, k, J);
+    return rc == SPK_OK ? 0 : rc == SPK_CORRUPT ? -3 : -1;
+}
+
 int jplr(dereader &r, double J, int row, double p[], double v[]) {
     if (row < 1 || row > 14 || row == 13 || !r.f) return -1;
     const int k = r.rowseg[row - 1];
@@ -293,14 +306,14 @@ static void eclpolar(const double rect[3], double polar[3]) {
     polar[2] = r;
 }
 
-// The Moon relative to the Earth at J (position and velocity).
+// The Moon relative to the Earth at J (position, and velocity unless mv is null).
 static void geomoon(dereader &r, double J, double m[3], double mv[3]) {
     double e[3], ev[3];
     jplchk(r, J, 11, m, mv);
-    jplchk(r, J, 12, e, ev);
+    jplchk(r, J, 12, e, mv ? ev : nullptr);
     for (int i = 0; i < 3; i++) {
         m[i] -= e[i];
-        mv[i] -= ev[i];
+        if (mv) mv[i] -= ev[i];
     }
 }
 
@@ -320,7 +333,19 @@ void earthstate(dereader &r, double J, struct bodystate *b) {
     radius(b->rect, b->polar);
 }
 
-void moonstate(dereader &r, double J, struct bodystate *b) {
+void moonstate(dereader &r, double J, struct bodystate *b, bool sun) {
+    if (!sun) {
+        // The position alone: no Sun, no velocities.
+        const int rc = jplready(r, J, 10);
+        if (rc != 0) throw failure(J, 10, rc, r.f);
+        geomoon(r, J, b->rect, nullptr);
+        for (int i = 0; i < 3; i++) {
+            b->sunb[i] = b->vsunb[i] = b->vrect[i] = b->vb[i] = NAN;
+            b->pb[i] = b->rect[i];
+        }
+        radius(b->rect, b->polar);
+        return;
+    }
     jplchk(r, J, 10, b->sunb, b->vsunb);
     geomoon(r, J, b->rect, b->vrect);
     for (int i = 0; i < 3; i++) {

@@ -58,8 +58,10 @@ struct bodystate {
 };
 // The Earth at the TDT date J through r; throws deerror when the file fails.
 void earthstate(dereader &r, double J, struct bodystate *b);
-// The geocentric Moon at J through r; throws deerror.
-void moonstate(dereader &r, double J, struct bodystate *b);
+// The geocentric Moon at J through r, and the barycentric Sun when sun is set; else the position
+// alone (the Sun and the velocities NAN; the Sun's segment is still asked to cover J, as every
+// request asks). Throws deerror.
+void moonstate(dereader &r, double J, struct bodystate *b, bool sun = true);
 // The body of record o at J (DE row or elements) through r; throws deerror.
 void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *b);
 

@@ -277,10 +277,18 @@ int nutlo(double J) {
 }
 
 nutation make_nutation(double J) {
+    double e, c, s;
+    obliquity(J, &e, &c, &s);
+    return make_nutation(J, e, c, s);
+}
+
+nutation make_nutation(double J, double eps, double coseps, double sineps) {
     nutation n;
     n.J = J;
     nutation_of(J, &n.nutl, &n.nuto);
-    obliquity(J, &n.eps, &n.coseps, &n.sineps);
+    n.eps = eps;
+    n.coseps = coseps;
+    n.sineps = sineps;
     const double f = n.eps + n.nuto;
     n.ce = std::cos(f);
     n.se = std::sin(f);

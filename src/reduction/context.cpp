@@ -12,10 +12,12 @@ context make_context(const instant &t, const site &s, dereader &r) {
     c.eph = &r;
     c.lean = false;
     earthstate(r, t.tdt, &c.earth);
-    c.prec = make_precession(t.tdt, -1);
-    c.nut = make_nutation(t.tdt);
-    double e0;
-    obliquity(J2000, &e0, &c.coseps0, &c.sineps0);
+    double e, ce, se;
+    obliquity(t.tdt, &e, &ce, &se);
+    c.prec = make_precession(t.tdt, -1, ce, se);
+    c.nut = make_nutation(t.tdt, e, ce, se);
+    c.coseps0 = c.prec.cin;  // the input epoch of J2000 to date: J2000's
+    c.sineps0 = c.prec.sin_;
     c.last = sidereal(t.ut, s.tlong, c.nut.nutl, c.nut.coseps) * DTR / 240.0;
     return c;
 }

@@ -19,7 +19,7 @@ int moonll(const context &c, double rect[], struct moonplace *m)
     bodystate b;
 
     // Geometric geocentric Moon at J.
-    moonstate(*c.eph, J, &b);
+    moonstate(*c.eph, J, &b, false);
     for (int i = 0; i < 3; i++)
         rect[i] = g[i] = b.rect[i];
     if (c.lean) {
@@ -33,7 +33,7 @@ int moonll(const context &c, double rect[], struct moonplace *m)
     t = 0.0;
     for (int k = 0; k < 3; k++) {
         t = vlen(rect) / Clightaud;
-        moonstate(*c.eph, J - t, &b);
+        moonstate(*c.eph, J - t, &b, false);
         for (int i = 0; i < 3; i++)
             rect[i] = b.rect[i];
     }
