@@ -37,11 +37,24 @@ void ansfield(double x) {
     if (ephfile) append(false, x);
 }
 
+// Records ended and not yet written: written whole, a few thousand at a
+// time and whenever the dialogue is about to ask.
+static std::string pending;
+static const size_t PENDING_MAX = 1 << 16;
+
+void ansflush(void) {
+    if (ephfile && !pending.empty()) {
+        fwrite(pending.data(), 1, pending.size(), ephfile);
+        fflush(ephfile);
+    }
+    pending.clear();
+}
+
 void ansend(void) {
     if (ephfile) {
         record += '\n';
-        fputs(record.c_str(), ephfile);
-        fflush(ephfile);
+        pending += record;
+        if (pending.size() >= PENDING_MAX) ansflush();
     }
     record.clear();
 }
@@ -50,6 +63,7 @@ void ansdrop(void) { record.clear(); }
 
 void ansclose(void) {
     record.clear();
+    ansflush();
     if (ephfile) {
         fclose(ephfile);
         ephfile = nullptr;

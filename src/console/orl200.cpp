@@ -185,7 +185,8 @@ int orlmain(const struct orlopts *o) {
 static int dialogue(void) {
 
     for (;;) {
-        // Date entry.
+        // Date entry; what the last pass wrote is in the answer file first.
+        ansflush();
         prtflg = 1;
         printf("Enter starting date of tabulation\n");
         JD = zgetdate();
@@ -274,6 +275,7 @@ static bool passes(const struct target *tg) {
             JD = jdstart;
             if (!tabulate(tg)) break;
             elobject = &fstar;
+            ansflush();
             int rd = getstar(&fstar);
             fk5_said = false;
             if (input_ended()) return true;

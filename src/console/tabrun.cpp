@@ -374,6 +374,10 @@ int tabrun(const struct orlopts *o) {
 }
 
 int orlcli(int argc, char *const argv[]) {
+    // Output to a file or a pipe in large blocks (a terminal keeps its own
+    // buffering).
+    static char obuf[1 << 16];
+    if (!isatty(STDOUT_FILENO)) setvbuf(stdout, obuf, _IOFBF, sizeof obuf);
     struct orlopts o;
     char err[OPTERRLEN];
     if (parseopts(argc, argv, &o, err) != 0) {

@@ -84,6 +84,10 @@ TEST(AnswerFile, RecordFieldByField) {
         showrd("x", pol);
         ansend();
     });
+    // Ended, the record waits whole until the answer file is flushed.
+    fflush(f);
+    EXPECT_EQ(ftell(f), 0L);
+    ansflush();
     ephfile = saved;
     rewind(f);
     char buf[256] = {0};

@@ -54,6 +54,7 @@ std::string printed(const place &pl, std::string *ans) {
     fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
     ansend();
+    ansflush();
     ephfile = was;
     if (ans) {
         ans->clear();
