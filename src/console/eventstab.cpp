@@ -20,6 +20,7 @@
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "time/deltat.h"
+#include "reduction/interp.h"
 #include "topocentric/dayevents.h"
 #include "topocentric/trnsit.h"
 
@@ -50,6 +51,23 @@ void sample(void *ctx, double ut, evsample *s) {
     s->alt = pl.topo.elevation;
     s->hzn = est.elevation_threshold;
     s->ha = pl.topo.lha * RTD;
+}
+
+// The same between exact reductions (ctx an isampler): the place
+// interpolated at nodes, the topocentric place and the horizon exact.
+struct isampler {
+    const struct target *tg;
+    placeinterp *pi;
+};
+
+void isample(void *ctx, double ut, evsample *s) {
+    const isampler *is = static_cast<const isampler *>(ctx);
+    struct topoplace tp;
+    double geodist;
+    is->pi->at(ut, &tp, &geodist);
+    s->alt = tp.elevation;
+    s->hzn = horizon_elevation(horizon_of(is->tg), geodist);
+    s->ha = tp.lha * RTD;
 }
 
 struct place place_at(const struct target *tg, double ut) {
@@ -278,8 +296,11 @@ int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp,
             status = 1;
     }
     evrow rows[EVROWS_MAX];
+    // The dates' searches share the exact reductions at the nodes.
+    const struct evalsetup es = setup_of(tg, input_jd(bounds[0]));
+    placeinterp pi(es, placeinterp::step_for(*tg), input_jd);
     for (int k = 0; k < count && status == 0; k++) {
-        int n = date_events(tg, jdn0 + k, bounds[k], bounds[k + 1], rows);
+        int n = date_events(tg, jdn0 + k, bounds[k], bounds[k + 1], rows, &pi);
         for (int i = 0; i < n && status == 0; i++)
             if (write_row(out, o->format, &z, rows[i]) != 0) status = 1;
     }
@@ -297,11 +318,14 @@ double input_jd(double ut) {
     return jd;
 }
 
-int date_events(const struct target *tg, long jdn, double t0, double t1, struct evrow *rows) {
+int date_events(const struct target *tg, long jdn, double t0, double t1, struct evrow *rows,
+                placeinterp *pi) {
     if (!tg || !rows) return -1;
     const bool sun = tg->kind == TARGET_SUN;
     evday d;
-    if (dayevents(sample, const_cast<struct target *>(tg), t0, t1, TWILIGHT, sun ? 3 : 0, &d) != 0)
+    isampler is = {tg, pi};
+    if (dayevents(pi ? isample : sample, pi ? (void *)&is : const_cast<struct target *>(tg), t0,
+                  t1, TWILIGHT, sun ? 3 : 0, &d) != 0)
         return -1;
     int n = 0;
     std::vector<evrow> timed;
@@ -323,9 +347,15 @@ int date_events(const struct target *tg, long jdn, double t0, double t1, struct 
         bool rose = false, set = false;
         for (int i = 0; i < L.ncross; i++) {
             evrow r = event_row(jdn, L.rising[i] ? up : down, L.ut[i]);
-            struct place pl = place_at(tg, L.ut[i]);
             r.has_az = 1;
-            r.az = pl.topo.azimuth;
+            if (pi) {
+                struct topoplace tp;
+                double geodist;
+                pi->at(L.ut[i], &tp, &geodist);
+                r.az = tp.azimuth;
+            } else {
+                r.az = place_at(tg, L.ut[i]).topo.azimuth;
+            }
             timed.push_back(r);
             (L.rising[i] ? rose : set) = true;
         }

@@ -56,7 +56,7 @@ struct target target_of(int num) {
 }
 
 // Non-zero when the events found are dates (or -1, none) that can be shown.
-static int eventsok(const struct events *e) {
+int eventsok(const struct events *e) {
     return !e->found || (std::isfinite(e->t_trnsit) && std::isfinite(e->t_rise) &&
                          std::isfinite(e->t_set) && std::isfinite(e->elevation_trnsit));
 }

@@ -29,6 +29,8 @@ void defailed(const struct deerror &e, FILE *to);
 bool tabulate(const struct target *tg);
 // The site and weather of the configuration.
 struct site config_site(void);
+// Non-zero when the events found are dates (or -1, none) that can be shown.
+int eventsok(const struct events *e);
 // The evaluation settings of tg from the configuration, the DE file opened
 // if it is not (deerror of date J when it cannot be).
 struct evalsetup setup_of(const struct target *tg, double J);

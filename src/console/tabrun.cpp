@@ -11,21 +11,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/catrun.h"
 #include "console/checkeph.h"
 #include "console/eventstab.h"
 #include "console/kfiles.h"
 #include "console/orl200.h"
 #include "console/paths.h"
+#include "console/physgeom.h"
 #include "constellations/constel.h"
 #include "core/angles.h"
 #include "core/constants.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
+#include "ephemeris/lunpck.h"
+#include "librations/librations.h"
+#include "physical/physical.h"
+#include "reduction/iau2006.h"
 #include "time/calendar.h"
 #include "time/deltat.h"
 #include "time/zone.h"
 #include "console/printing.h"
+#include "console/report.h"
 
 namespace {
 
@@ -41,16 +48,6 @@ int copyfile(FILE *f, FILE *g) {
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         if (fwrite(buf, 1, n, g) != n) return -1;
     return ferror(f) ? -1 : 0;
-}
-
-// Julian date of the option's starting date (input time scale).
-double startjd(const struct optdate *d) {
-    if (d->isjd) return d->jd;
-    bool julian;
-    const double J = caltoj(d->year, d->month, (double)d->day, &julian);
-    if (julian) printf(" Julian Calendar assumed.\n");
-    return J +
-           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
 }
 
 // ISO 8601 of the instant t in UT, marked "Z"; empty for none (-1).
@@ -162,6 +159,45 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, cha
     return rc;
 }
 
+// The table of the lunar orientation angles at each date's TDT; the report
+// format prints the libration report of the dialogue for it.  0, or 1 with
+// the reason in msg.
+int librationtable(const struct orlopts *o, FILE *out, char *msg) {
+    const double jd0 = startjd(&o->start);
+    if (o->format != FMT_REPORT && writehead(out, o->format, o->cols, o->ncols) != 0) return -1;
+    for (int i = 0; i < o->count; i++) {
+        JD = jd0 + (double)i * o->step;
+        update();
+        double p[3], v[3];
+        const int rc = lunpck(TDT, p, v);
+        bool good = rc == 0;
+        for (int k = 0; k < 3 && good; k++) good = std::isfinite(p[k]) && std::isfinite(v[k]);
+        if (!good) {
+            snprintf(msg, MSGLEN, "orl430: the lunar orientation file %s cannot serve JD %.7f TDB",
+                     lpfile, TDT);
+            return 1;
+        }
+        if (o->format == FMT_REPORT) {
+            librations(TDT);
+            continue;
+        }
+        struct tabrow r;
+        clearrow(&r);
+        setnum(&r.jd, JD);
+        if (isotime(JD, r.time, sizeof r.time) != 0) r.time[0] = '\0';
+        setstr(r.scale, sizeof r.scale, scalename(jdflag));
+        setstr(r.object, sizeof r.object, "libration");
+        setnum(&r.phi, p[0]);
+        setnum(&r.theta, p[1]);
+        setnum(&r.psi, p[2]);
+        setnum(&r.phi_rate, v[0]);
+        setnum(&r.theta_rate, v[1]);
+        setnum(&r.psi_rate, v[2]);
+        if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
+    }
+    return 0;
+}
+
 // The run itself, with standard output already pointing where the report
 // or the library's messages belong.  0, or 1 with the reason in msg.
 int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
@@ -181,6 +217,22 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
         snprintf(msg, MSGLEN, "orl430: %s: line 6 is not a time scale (0, 1 or 2)", path);
         return 1;
     }
+    // The chain: the option's, else line 10's (csv, json and the events
+    // table only), else the original one.
+    redchain = CHAIN_SPEC;
+    if (o->has_precision) {
+        redchain = o->precision;
+    } else if (cfgchain == CFG_BADCHAIN) {
+        snprintf(msg, MSGLEN, "orl430: %s: line 10 is not a reduction chain (spec or iau2006)", path);
+        return 1;
+    } else if (cfgchain == CHAIN_IAU2006 && (o->format != FMT_REPORT || o->events)) {
+        if (!iau2006_built()) {
+            snprintf(msg, MSGLEN, "orl430: %s: line 10 asks for the iau2006 chain, which this build "
+                     "of orl430 lacks (it was built without liberfa)", path);
+            return 1;
+        }
+        redchain = CHAIN_IAU2006;
+    }
     applyopts(o, 0);
     kfindfiles();
     deask = nullptr;  // a file that cannot be used ends the run
@@ -188,12 +240,18 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     ephfile = nullptr;
     prtflg = o->format == FMT_REPORT && !o->events;
 
+    if (o->object == 11) return librationtable(o, out, msg);
+
     struct target tg;
     const char *name = "";
-    if (pickobject(o, &tg, &name, msg)) return 1;
-
-    if (o->events) return eventstable(o, &tg, out, msg);
-
+    if (!o->all) {
+        if (pickobject(o, &tg, &name, msg)) return 1;
+        if (o->events) return eventstable(o, &tg, out, msg);
+        if (o->format == FMT_REPORT)
+            heading(&tg);
+        else if (writehead(out, o->format, o->cols, o->ncols) != 0)
+            return -1;
+    }
     const double jd0 = startjd(&o->start);
     // Only a table with an event column searches the events.
     bool wantevents = false;
@@ -203,12 +261,9 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
                   !strcmp(c, "events")))
             wantevents = true;
     }
-    if (o->format == FMT_REPORT)
-        heading(&tg);
-    else if (writehead(out, o->format, o->cols, o->ncols) != 0)
-        return -1;
 
     try {
+        if (o->all) return catrun(o, out, msg, MSGLEN);
         for (int i = 0; i < o->count; i++) {
             JD = jd0 + (double)i * o->step;
             if (o->format == FMT_REPORT) {
@@ -222,11 +277,15 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
             dateline(JD);
             struct evalsetup es = setup_of(&tg, TDT);
             struct place pl;
-            evalat(&es, JD, &pl);
+            // The instant's context, kept for the physical ephemeris (evalat's evaluation).
+            const context c = make_context(make_instant(JD, es.ts), es.where, *es.eph);
+            observe(c, tg, &pl);
             if (pl.fk5 && !fk5_said) {
                 printf("Converting to FK5 system\n");
                 fk5_said = true;
             }
+            struct physrow ph{};
+            if (placeok(&pl)) physcompute(c, tg, pl, &ph);
             struct events evs;
             if (!placeok(&pl) || (wantevents && !findevents(&tg, &evs))) {
                 snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
@@ -235,6 +294,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
             }
             struct tabrow r;
             fillrow(&r, name, &pl, wantevents ? &evs : nullptr);
+            fillphys(&r, &tg, &ph);
             if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
         }
     } catch (const deerror &e) {
@@ -260,13 +320,23 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 
 }  // namespace
 
+double startjd(const struct optdate *d) {
+    if (d->isjd) return d->jd;
+    bool julian;
+    const double J = caltoj(d->year, d->month, (double)d->day, &julian);
+    if (julian) printf(" Julian Calendar assumed.\n");
+    return J + (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
+}
+
 void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
     clearrow(r);
     setnum(&r->jd, JD);
     if (isotime(JD, r->time, sizeof r->time) != 0) r->time[0] = '\0';
     setstr(r->scale, sizeof r->scale, scalename(jdflag));
     setstr(r->object, sizeof r->object, name);
-    if (pl->kind != PLACE_MOON) {  // the Moon's report has no astrometric place
+    setstr(r->chain, sizeof r->chain, chainname(redchain));
+    // The Moon's report has no astrometric place; the IAU chain's has.
+    if (pl->kind != PLACE_MOON || redchain == CHAIN_IAU2006) {
         setnum(&r->j2000_ra, pl->astrom[0] * RTD);
         setnum(&r->j2000_dec, pl->astrom[1] * RTD);
     }
@@ -336,6 +406,9 @@ int tabrun(const struct orlopts *o) {
     // The events table is written by eventsrun alone, in every format.
     dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
     int rc = run(o, out, diag, msg);
+    // A whole catalogue's table with refused entries is written all the same.
+    const int done = rc == CATRUN_REFUSED ? CATRUN_REFUSED : 0;
+    if (rc == CATRUN_REFUSED) rc = 0;
     fflush(stdout);
     if (ferror(stdout)) rc = -1;
     dup2(saved, STDOUT_FILENO);
@@ -362,7 +435,7 @@ int tabrun(const struct orlopts *o) {
             fprintf(stderr, "orl430: --output %s: %s\n", o->output, strerror(errno));
             return 1;
         }
-        return 0;
+        return done;
     }
     int bad = copyfile(out, stdout) != 0 || fflush(stdout) != 0;
     fclose(out);
@@ -370,7 +443,7 @@ int tabrun(const struct orlopts *o) {
         fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
         return 1;
     }
-    return 0;
+    return done;
 }
 
 int orlcli(int argc, char *const argv[]) {

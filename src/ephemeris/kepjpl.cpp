@@ -255,8 +255,7 @@ static deerror failure(double J, int row, int rc, const spkfile *f = despk) {
     return e;
 }
 
-// jplr for the DE path; a failure is thrown to the caller.
-static void jplchk(dereader &r, double J, int row, double p[], double v[]) {
+void jplchk(dereader &r, double J, int row, double p[], double v[]) {
     const int rc = jplr(r, J, row, p, v);
     if (rc != 0) throw failure(J, row, rc, r.f);
 }

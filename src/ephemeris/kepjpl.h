@@ -45,6 +45,8 @@ dereader dereader_copy(const dereader &r);
 void dereader_free(dereader &r);
 // jpl through the reader r (never opens a file, never asks for a name).
 int jplr(dereader &r, double J, int row, double p[], double v[]);
+// jplr whose failure is thrown as the deerror that earthstate() throws.
+void jplchk(dereader &r, double J, int row, double p[], double v[]);
 
 // A body's vectors at one instant (AU, AU/day, equatorial J2000).
 struct bodystate {

@@ -2,7 +2,9 @@
 #include "reduction/context.h"
 
 #include "core/constants.h"
+#include "core/state.h"
 #include "frames/epsiln.h"
+#include "reduction/iau2006target.h"
 #include "topocentric/sidrlt.h"
 
 context make_context(const instant &t, const site &s, dereader &r) {
@@ -19,5 +21,6 @@ context make_context(const instant &t, const site &s, dereader &r) {
     c.coseps0 = c.prec.cin;  // the input epoch of J2000 to date: J2000's
     c.sineps0 = c.prec.sin_;
     c.last = sidereal(t.ut, s.tlong, c.nut.nutl, c.nut.coseps) * DTR / 240.0;
+    if (redchain == CHAIN_IAU2006) iau2006_setup(&c);
     return c;
 }

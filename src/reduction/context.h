@@ -8,6 +8,7 @@
 #include "ephemeris/kepjpl.h"
 #include "frames/nutate.h"
 #include "frames/precess.h"
+#include "reduction/iau2006.h"
 #include "time/deltat.h"
 
 struct context {
@@ -19,12 +20,16 @@ struct context {
     nutation nut;           // nutation and mean obliquity at TDT
     double coseps0, sineps0;  // the mean obliquity of J2000
     double last;            // local apparent sidereal time at UT, radians
+                            // (of the IAU chain when it is selected)
+    chainframe iau;         // the IAU 2006/2000A chain's frame of the
+                            // instant (set only when redchain selects it)
     dereader *eph;          // the reader the reductions ask (the caller's thread's)
     bool lean;              // only what an event search needs (see observe)
 };
 
 // The context of instant t at site s, read through r (which it keeps for the
-// reductions). Throws deerror when the file cannot serve the Earth at TDT.
+// reductions), for the chain redchain selects. Throws deerror when the file
+// cannot serve the Earth at TDT.
 context make_context(const instant &t, const site &s, dereader &r);
 
 #endif

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "core/state.h"
+#include "reduction/iau2006target.h"
 #include "reduction/moonjpl.h"
 #include "reduction/rplanet.h"
 #include "reduction/rstar.h"
@@ -22,6 +24,7 @@ int reduce_target(const context &c, const struct target &tg, struct place *pl) {
         pl->earth_helio[i] = c.earth.rect[i];
         pl->earth_bary[i] = c.earth.pb[i];
     }
+    if (redchain == CHAIN_IAU2006) return reduce_iau2006(c, tg, pl);
     switch (tg.kind) {
     case TARGET_SUN:
         pl->kind = PLACE_SUN;

@@ -16,9 +16,8 @@
 // in the zenith or at a celestial pole).
 static double asin1(double x) { return std::asin(x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x)); }
 
-// The steps up to the unrefracted altitude and azimuth.
-static void unrefracted(const double pol[3], double J, double last, const site &st,
-                        struct topoplace *tp) {
+int horizontal(const double pol[3], double J, double last, const site &st,
+               struct topoplace *tp) {
     double ra = pol[0];
     double dec = pol[1];
     double dist = pol[2];
@@ -38,13 +37,16 @@ static void unrefracted(const double pol[3], double J, double last, const site &
     const double cosphi = st.cosphi, sinphi = st.sinphi;
     double cosd = std::cos(dec), sind = std::sin(dec);
     double cosH = std::cos(H), sinH = std::sin(H);
-    tp->azimuth = zatan2(cosphi * sind - sinphi * cosd * cosH, -cosd * sinH) * RTD;
-    tp->elevation = asin1(sind * sinphi + cosphi * cosd * cosH) * RTD;
+    const double azimuth = zatan2(cosphi * sind - sinphi * cosd * cosH, -cosd * sinH) * RTD;
+    const double elevation = asin1(sind * sinphi + cosphi * cosd * cosH) * RTD;
+    tp->azimuth = azimuth;
+    tp->elevation = elevation;
+    return 0;
 }
 
 int topocentric_lean(const double pol[3], double J, double last, const site &st,
                      struct topoplace *tp) {
-    unrefracted(pol, J, last, st, tp);
+    horizontal(pol, J, last, st, tp);
     tp->refracted_elevation = tp->ra = tp->decl = NAN;
     tp->refraction = tp->refr_dra = tp->refr_ddec = NAN;
     return 0;
@@ -52,9 +54,9 @@ int topocentric_lean(const double pol[3], double J, double last, const site &st,
 
 int topocentric(const double pol[3], double J, double last, const site &st,
                 struct topoplace *tp) {
-    unrefracted(pol, J, last, st, tp);
-    const double cosphi = st.cosphi, sinphi = st.sinphi;
+    horizontal(pol, J, last, st, tp);
     const double ra = tp->ra_unrefracted, dec = tp->dec_unrefracted;
+    const double cosphi = st.cosphi, sinphi = st.sinphi;
     const double azimuth = tp->azimuth, elevation = tp->elevation;
 
     double R = refrac_at(st, elevation);

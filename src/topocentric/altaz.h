@@ -8,8 +8,10 @@
 // ut, local apparent sidereal time last (radians), to the topocentric place *tp at site s:
 // diurnal aberration, parallax and refraction, each step's change kept in *tp. Keeps nothing.
 int topocentric(const double pol[3], double ut, double last, const site &s, struct topoplace *tp);
-// topocentric up to the unrefracted altitude and azimuth (the same bits); the refracted place and
-// the refraction left NAN.
+// topocentric's first steps only: diurnal aberration and parallax, altitude before refraction and
+// azimuth (the refraction and the refracted place in *tp left unset).
+int horizontal(const double pol[3], double ut, double last, const site &s, struct topoplace *tp);
+// horizontal, the refracted place and the refraction set to NAN.
 int topocentric_lean(const double pol[3], double ut, double last, const site &s,
                      struct topoplace *tp);
 

@@ -9,6 +9,16 @@
 
 static const double TPI = 2.0 * PI;
 
+double horizon_elevation(int horizon, double geodist) {
+    if (horizon == HORIZON_SUN) return -0.8333333333333333;
+    if (horizon == HORIZON_MOON) {
+        double p = std::asin(1.0 / (23454.78 * geodist));  // horizontal parallax
+        double s = 0.2725076 * p + 3.874e-7;                // semidiameter
+        return -0.5666666666666667 - s * RTD;
+    }
+    return -0.5666666666666667;
+}
+
 int trnsit(double J, double lha, double dec, int horizon, double glat,
            const struct place *pl, struct estimate *est) {
     double &r_trnsit = est->r_trnsit, &r_rise = est->r_rise, &r_set = est->r_set;
@@ -51,7 +61,7 @@ int trnsit(double J, double lha, double dec, int horizon, double glat,
         double p = std::asin(1.0 / (23454.78 * pl->geodist));  // horizontal parallax
         double s = 0.2725076 * p + 3.874e-7;                   // semidiameter
         semidiameter = s * RTD;
-        elevation_threshold = -0.5666666666666667 - semidiameter;
+        elevation_threshold = horizon_elevation(horizon, pl->geodist);
         s0 = std::sin(p - s - 0.009890199094634533);
     } else {
         semidiameter = 0.0;

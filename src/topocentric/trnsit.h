@@ -46,6 +46,9 @@ struct evaluator {
     double glat;  // the site's geodetic latitude, degrees
 };
 
+// The topocentric altitude before refraction (degrees) at which an object of the horizon kind
+// (HORIZON_*) rises and sets; the Moon's from its geometric distance geodist (AU).
+double horizon_elevation(int horizon, double geodist);
 // First estimates of transit, rising and setting on the date of the
 // instant J (UT) from the local hour angle lha and declination dec
 // (radians) and the rates and distance of *pl, for the given horizon at
