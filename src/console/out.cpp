@@ -6,14 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
+char out_buf[16384];
+size_t out_len = 0;
+
 namespace {
 
-char buf[16384];
-size_t n = 0;
+char *const buf = out_buf;
+size_t &n = out_len;
 
 // Room for a number: written before the buffer could overflow.
 void room(size_t k) {
-    if (n + k > sizeof buf) out_end();
+    if (n + k > sizeof out_buf) out_end();
 }
 
 // Appends the k characters of s right-aligned in width (spaces, or zeros
@@ -43,21 +46,14 @@ void padded(const char *s, size_t k, int width, bool zero) {
 
 }  // namespace
 
-void out_s(const char *s) {
-    const size_t k = strlen(s);
-    if (k > sizeof buf / 2) {
-        out_end();
+void out_spill(const char *s, size_t k) {
+    out_end();
+    if (k > sizeof out_buf / 2) {
         fwrite(s, 1, k, stdout);
         return;
     }
-    room(k);
     memcpy(buf + n, s, k);
     n += k;
-}
-
-void out_c(char c) {
-    room(1);
-    buf[n++] = c;
 }
 
 void out_f(double x, int prec, int width, bool zero) {
@@ -97,6 +93,6 @@ void out_i(long v, int width, bool zero) {
 }
 
 void out_end(void) {
-    if (n) fwrite(buf, 1, n, stdout);
+    if (n) fwrite(out_buf, 1, n, stdout);
     n = 0;
 }

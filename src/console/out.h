@@ -5,10 +5,33 @@
 #ifndef ORL_CONSOLE_OUT_H
 #define ORL_CONSOLE_OUT_H
 
-// Appends the text s.
-void out_s(const char *s);
+#include <cstddef>
+#include <cstring>
+
+// The buffer (out.cpp); written by out_end.
+extern char out_buf[16384];
+extern size_t out_len;
+// Appends the k bytes of s that do not fit the buffer's rest.
+void out_spill(const char *s, size_t k);
+
+// Appends the text s (inline: a literal's length is known where it is used).
+inline void out_s(const char *s) {
+    const size_t k = strlen(s);
+    if (out_len + k > sizeof out_buf) {
+        out_spill(s, k);
+        return;
+    }
+    memcpy(out_buf + out_len, s, k);
+    out_len += k;
+}
 // Appends the character c.
-void out_c(char c);
+inline void out_c(char c) {
+    if (out_len + 1 > sizeof out_buf) {
+        out_spill(&c, 1);
+        return;
+    }
+    out_buf[out_len++] = c;
+}
 // Appends x as printf's "%W.Pf" (width W, precision P; zero: "%0W.Pf").
 void out_f(double x, int prec, int width = 0, bool zero = false);
 // Appends x as printf's "%W.Pe" ("%W.PE" when upper).

@@ -156,3 +156,36 @@ TEST(Threads, InterleavedReductionsLeaveNoState) {
     size_t at = 0;
     EXPECT_TRUE(same(a, b, &at)) << "value " << at;
 }
+
+// The event search's lean evaluation gives, bit for bit, the values the
+// search reads from the full one.
+TEST(Threads, LeanEvaluationKeepsWhatTheSearchReads) {
+    quiet_reductions();
+    dereader &r = deopen(2451545.0);
+    const site s = make_site(13.4, 52.5, 52.3, 0.9984, -5.0, 990.0);
+    const target bodies[] = {{TARGET_SUN, nullptr, nullptr},
+                             {TARGET_MOON, nullptr, nullptr},
+                             {TARGET_ORBIT, &mars, nullptr},
+                             {TARGET_ORBIT, &ceres, nullptr},
+                             {TARGET_STAR, nullptr, &b1950}};
+    for (const target &tg : bodies) {
+        for (int k = 0; k < 6; k++) {
+            const double jd = 2444000.5 + 2345.67 * k;
+            SCOPED_TRACE(testing::Message() << "kind " << tg.kind << " JD " << jd);
+            context c = make_context(make_instant(jd, timescale{2, 0.0}), s, r);
+            place full, lean;
+            observe(c, tg, &full);
+            c.lean = true;
+            observe(c, tg, &lean);
+            const double a[] = {full.apparent[0], full.apparent[1], full.apparent[2], full.dradt,
+                                full.ddecdt, full.geodist, full.topo.ut, full.topo.lha,
+                                full.topo.dec, full.topo.elevation, full.topo.azimuth};
+            const double b[] = {lean.apparent[0], lean.apparent[1], lean.apparent[2], lean.dradt,
+                                lean.ddecdt, lean.geodist, lean.topo.ut, lean.topo.lha,
+                                lean.topo.dec, lean.topo.elevation, lean.topo.azimuth};
+            for (size_t i = 0; i < sizeof a / sizeof a[0]; i++)
+                EXPECT_EQ(memcmp(&a[i], &b[i], sizeof a[i]), 0) << "value " << i;
+            EXPECT_TRUE(std::isnan(lean.topo.refracted_elevation));
+        }
+    }
+}
