@@ -1,6 +1,8 @@
 // The context of one instant.
 #include "reduction/context.h"
 
+#include <cmath>
+
 #include "core/constants.h"
 #include "core/state.h"
 #include "frames/epsiln.h"
@@ -22,5 +24,17 @@ context make_context(const instant &t, const site &s, dereader &r) {
     c.sineps0 = c.prec.sin_;
     c.last = sidereal(t.ut, s.tlong, c.nut.nutl, c.nut.coseps) * DTR / 240.0;
     if (redchain == CHAIN_IAU2006) iau2006_setup(&c);
+    // The site of date: its distance from the Earth's axis and from the
+    // equator, turned by the sidereal time; it moves with the Earth's
+    // rotation (2 pi 1.00273781191135448 radians a day).
+    const double R = s.trho * (0.001 * aearth) / au;
+    const double cl = std::cos(c.last), sl = std::sin(c.last);
+    c.site_geo[0] = R * s.costlat * cl;
+    c.site_geo[1] = R * s.costlat * sl;
+    c.site_geo[2] = R * s.sintlat;
+    const double w = 2.0 * PI * 1.00273781191135448;
+    c.site_vel[0] = -w * c.site_geo[1];
+    c.site_vel[1] = w * c.site_geo[0];
+    c.site_vel[2] = 0.0;
     return c;
 }
