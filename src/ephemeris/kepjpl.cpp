@@ -332,6 +332,14 @@ void earthstate(dereader &r, double J, struct bodystate *b) {
     radius(b->rect, b->polar);
 }
 
+void earthready(dereader &r, double J) {
+    static const int rows[] = {10, 11, 12, 3};
+    for (int row : rows) {
+        const int rc = jplready(r, J, row);
+        if (rc != 0) throw failure(J, row, rc, r.f);
+    }
+}
+
 void moonstate(dereader &r, double J, struct bodystate *b, bool sun) {
     if (!sun) {
         // The position alone: no Sun, no velocities.

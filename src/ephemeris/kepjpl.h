@@ -60,6 +60,8 @@ struct bodystate {
 };
 // The Earth at the TDT date J through r; throws deerror when the file fails.
 void earthstate(dereader &r, double J, struct bodystate *b);
+// Throws what earthstate(r, J, ...) would throw, without evaluating.
+void earthready(dereader &r, double J);
 // The geocentric Moon at J through r, and the barycentric Sun when sun is set; else the position
 // alone (the Sun and the velocities NAN; the Sun's segment is still asked to cover J, as every
 // request asks). Throws deerror.

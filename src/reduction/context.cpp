@@ -9,13 +9,21 @@
 #include "reduction/iau2006target.h"
 #include "topocentric/sidrlt.h"
 
-context make_context(const instant &t, const site &s, dereader &r) {
+context make_context(const instant &t, const site &s, dereader &r, bool earth) {
     context c;
     c.t = t;
     c.where = s;
     c.eph = &r;
     c.lean = false;
-    earthstate(r, t.tdt, &c.earth);
+    if (earth || redchain == CHAIN_IAU2006) {
+        earthstate(r, t.tdt, &c.earth);
+    } else {
+        earthready(r, t.tdt);
+        const double nan = std::nan("");
+        double *v[] = {c.earth.rect, c.earth.vrect, c.earth.polar, c.earth.pb,
+                       c.earth.vb,   c.earth.sunb,  c.earth.vsunb};
+        for (double *x : v) x[0] = x[1] = x[2] = nan;
+    }
     double e, ce, se;
     obliquity(t.tdt, &e, &ce, &se);
     c.prec = make_precession(t.tdt, -1, ce, se);

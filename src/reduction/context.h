@@ -32,7 +32,8 @@ struct context {
 
 // The context of instant t at site s, read through r (which it keeps for the
 // reductions), for the chain redchain selects. Throws deerror when the file
-// cannot serve the Earth at TDT.
-context make_context(const instant &t, const site &s, dereader &r);
+// cannot serve the Earth at TDT.  Without earth, the Earth is only checked to
+// be served and left NAN (the Moon's lean evaluation reads none of it).
+context make_context(const instant &t, const site &s, dereader &r, bool earth = true);
 
 #endif

@@ -84,7 +84,9 @@ int evalat(void *ctx, double t, struct place *pl) {
         pl->topo.elevation = pl->topo.refracted_elevation = pl->topo.ra = pl->topo.decl = nan;
         return 0;
     }
-    context c = make_context(make_instant(t, es->ts), es->where, *es->eph);
+    // The Moon's lean evaluation needs nothing of the Earth's own state.
+    const bool earth = !(es->lean && es->tg->kind == TARGET_MOON);
+    context c = make_context(make_instant(t, es->ts), es->where, *es->eph, earth);
     c.lean = es->lean;
     return observe(c, *es->tg, pl);
 }
