@@ -316,12 +316,13 @@ static void geomoon(dereader &r, double J, double m[3], double mv[3]) {
     }
 }
 
-void earthstate(dereader &r, double J, struct bodystate *b) {
-    double m[3], mv[3];
-    jplchk(r, J, 10, b->sunb, b->vsunb);
-    geomoon(r, J, m, mv);
-    double emb[3], vemb[3];
-    jplchk(r, J, 3, emb, vemb);
+void earthstate(dereader &r, double J, struct bodystate *b, bool vel) {
+    double m[3], mv[3] = {NAN, NAN, NAN};
+    jplchk(r, J, 10, b->sunb, vel ? b->vsunb : nullptr);
+    geomoon(r, J, m, vel ? mv : nullptr);
+    double emb[3], vemb[3] = {NAN, NAN, NAN};
+    jplchk(r, J, 3, emb, vel ? vemb : nullptr);
+    if (!vel) b->vsunb[0] = b->vsunb[1] = b->vsunb[2] = NAN;
     const double f = 1.0 / (emrat + 1.0);
     for (int i = 0; i < 3; i++) {
         b->rect[i] = emb[i] - b->sunb[i] - f * m[i];
@@ -362,7 +363,7 @@ void moonstate(dereader &r, double J, struct bodystate *b, bool sun) {
     radius(b->rect, b->polar);
 }
 
-void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *b) {
+void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *b, bool vel) {
     if (o.derow == 0) {
         // Catalogue orbits and the built-in test orbit are solved from
         // their elements: heliocentric, and no Sun is asked for.
@@ -378,8 +379,10 @@ void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *
         moonstate(r, J, b);
         return;
     }
-    jplchk(r, J, 10, b->sunb, b->vsunb);
-    jplchk(r, J, o.derow, b->pb, b->vb);
+    jplchk(r, J, 10, b->sunb, vel ? b->vsunb : nullptr);
+    jplchk(r, J, o.derow, b->pb, vel ? b->vb : nullptr);
+    if (!vel)
+        for (int i = 0; i < 3; i++) b->vsunb[i] = b->vb[i] = NAN;
     for (int i = 0; i < 3; i++) {
         b->rect[i] = b->pb[i] - b->sunb[i];
         b->vrect[i] = b->vb[i] - b->vsunb[i];

@@ -58,16 +58,19 @@ struct bodystate {
     double sunb[3], vsunb[3];  // the barycentric Sun (zero for an orbit
                                // solved from its elements)
 };
-// The Earth at the TDT date J through r; throws deerror when the file fails.
-void earthstate(dereader &r, double J, struct bodystate *b);
+// The Earth at the TDT date J through r (without vel, positions only, the velocities NAN); throws
+// deerror when the file fails.
+void earthstate(dereader &r, double J, struct bodystate *b, bool vel = true);
 // Throws what earthstate(r, J, ...) would throw, without evaluating.
 void earthready(dereader &r, double J);
 // The geocentric Moon at J through r, and the barycentric Sun when sun is set; else the position
 // alone (the Sun and the velocities NAN; the Sun's segment is still asked to cover J, as every
 // request asks). Throws deerror.
 void moonstate(dereader &r, double J, struct bodystate *b, bool sun = true);
-// The body of record o at J (DE row or elements) through r; throws deerror.
-void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *b);
+// The body of record o at J (DE row or elements) through r (without vel, a DE body's positions
+// only); throws deerror.
+void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *b,
+                bool vel = true);
 
 // The calls below (jpl, kepler, velearth) are the single-threaded ones of
 // the console's start-up and of tests; they open the file on demand and

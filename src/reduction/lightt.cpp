@@ -30,7 +30,7 @@ double light_time(const context &c, const struct orbit &o, bodystate &b, const d
         double Q = length3(b.rect, zero);
         // Geometric distance plus the Sun's relativistic delay.
         t = (P + 1.97e-8 * std::log((E + P + Q) / (E - P + Q))) / Clightaud;
-        orbitstate(*c.eph, c.t.tdt - t, o, &b);
+        orbitstate(*c.eph, c.t.tdt - t, o, &b, false);
     }
 
     for (int i = 0; i < 3; i++) {

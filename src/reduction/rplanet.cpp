@@ -14,7 +14,7 @@ int reduce_orbit(const context &c, const struct orbit &o, struct place *pl) {
     double q[3], q0[3], p[3], polar[3];
     struct triangle tr;
     bodystate b;
-    orbitstate(*c.eph, c.t.tdt, o, &b);
+    orbitstate(*c.eph, c.t.tdt, o, &b, false);
     for (int i = 0; i < 3; i++) q[i] = q0[i] = b.rect[i];
     double e[3] = {c.earth.rect[0], c.earth.rect[1], c.earth.rect[2]};
 

@@ -27,7 +27,7 @@ int reduce_sun(const context &c, struct place *pl) {
     bodystate b = c.earth;
     for (int k = 0; k < 2; k++) {
         t = r / Clightaud;
-        earthstate(*c.eph, TDT - t, &b);
+        earthstate(*c.eph, TDT - t, &b, false);
         for (int i = 0; i < 3; i++) h[i] = b.rect[i];
         r = b.polar[2];
     }
