@@ -186,6 +186,17 @@ TEST(Threads, LeanEvaluationKeepsWhatTheSearchReads) {
             for (size_t i = 0; i < sizeof a / sizeof a[0]; i++)
                 EXPECT_EQ(memcmp(&a[i], &b[i], sizeof a[i]), 0) << "value " << i;
             EXPECT_TRUE(std::isnan(lean.topo.refracted_elevation));
+            // The search's evaluation through evalat: for the Moon without the
+            // Earth's state, the same values again.
+            evalsetup es = {&tg, s, timescale{2, 0.0}, &r, true};
+            place viaeval;
+            evalat(&es, jd, &viaeval);
+            const double e[] = {viaeval.apparent[0], viaeval.apparent[1], viaeval.apparent[2],
+                                viaeval.dradt, viaeval.ddecdt, viaeval.geodist, viaeval.topo.ut,
+                                viaeval.topo.lha, viaeval.topo.dec, viaeval.topo.elevation,
+                                viaeval.topo.azimuth};
+            for (size_t i = 0; i < sizeof a / sizeof a[0]; i++)
+                EXPECT_EQ(memcmp(&a[i], &e[i], sizeof a[i]), 0) << "evalat, value " << i;
         }
     }
 }
