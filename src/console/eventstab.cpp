@@ -6,6 +6,7 @@
 #include "console/orl200.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,17 @@
 #include "reduction/interp.h"
 #include "topocentric/dayevents.h"
 #include "topocentric/trnsit.h"
+
+int ut_iso(double ut, char *buf, size_t n) {
+    tzone utc;
+    zone_parse("Z", &utc);
+    int len = zone_iso(&utc, ut, buf, n);
+    if (len >= 6 && std::strcmp(buf + len - 6, "+00:00") == 0) {
+        std::strcpy(buf + len - 6, "Z");
+        len -= 5;
+    }
+    return len;
+}
 
 namespace {
 
@@ -108,23 +120,21 @@ const char *object_name(const struct target *tg, char *buf, size_t n) {
     return buf;
 }
 
-// "2026-03-29T02:15:07Z": UT to the second.
-int ut_iso(double ut, char *buf, size_t n) {
-    tzone utc;
-    zone_parse("Z", &utc);
-    int len = zone_iso(&utc, ut, buf, n);
-    if (len >= 6 && std::strcmp(buf + len - 6, "+00:00") == 0) {
-        std::strcpy(buf + len - 6, "Z");
-        len -= 5;
-    }
-    return len;
-}
-
 void civil_date(long jdn, char *buf, size_t n) {
     long y;
     int m, d;
     zone_civil(jdn, &y, &m, &d);
-    if (y >= 0 && y <= 9999)
+    if (y >= 0 && y <= 9999 && n >= 11) {
+        const long v[3] = {y, m, d};
+        const int w[3] = {4, 2, 2};
+        char *p = buf;
+        for (int k = 0; k < 3; k++) {
+            if (k) *p++ = '-';
+            for (int i = w[k] - 1, x = (int)v[k]; i >= 0; i--, x /= 10) p[i] = (char)('0' + x % 10);
+            p += w[k];
+        }
+        *p = '\0';
+    } else if (y >= 0 && y <= 9999)
         std::snprintf(buf, n, "%04ld-%02d-%02d", y, m, d);
     else
         std::snprintf(buf, n, "%+05ld-%02d-%02d", y, m, d);
@@ -137,11 +147,19 @@ int write_row(FILE *out, int fmt, const tzone *z, const evrow &r) {
     civil_date(r.jdn, date, sizeof date);
     if (r.has_time && (ut_iso(r.ut, ut, sizeof ut) < 0 || zone_iso(z, r.ut, local, sizeof local) < 0))
         return -1;
-    if (r.has_alt) std::snprintf(alt, sizeof alt, "%.4f", r.alt);
-    if (r.has_az) std::snprintf(az, sizeof az, "%.4f", r.az);
+    // The numbers as printf's %.4f writes them (to_chars rounds the same way).
+    if (r.has_alt) *std::to_chars(alt, alt + sizeof alt - 1, r.alt, std::chars_format::fixed, 4).ptr = '\0';
+    if (r.has_az) *std::to_chars(az, az + sizeof az - 1, r.az, std::chars_format::fixed, 4).ptr = '\0';
     int n;
     if (fmt == FMT_CSV) {
-        n = std::fprintf(out, "%s,%s,%s,%s,%s,%s,%s\r\n", date, r.event, ut, local, alt, az, r.state);
+        std::string line;
+        for (const char *f : {(const char *)date, r.event, (const char *)ut, (const char *)local,
+                              (const char *)alt, (const char *)az, r.state}) {
+            if (!line.empty()) line += ',';
+            line += f;
+        }
+        line += "\r\n";
+        n = std::fwrite(line.data(), 1, line.size(), out) == line.size() ? 0 : -1;
     } else if (fmt == FMT_JSON) {
         auto str = [](const char *s, char *b, size_t bn) {
             if (*s)
@@ -421,6 +439,23 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
     if (events_zone(o, &z, err) != 0) return 1;
     long jdn0 = events_first_date(o, &z);
     int count = o->count < 1 ? 1 : o->count;
+    if (o->has_end && jdn0 >= 0) {
+        // The dates that begin before --end: its own date too when --end
+        // falls after its first instant.
+        struct orlopts e = *o;
+        e.start = o->end;
+        long jdn1 = events_first_date(&e, &z);
+        double d0, d1, endut = o->end.jd;
+        if (o->end.isjd && jdflag == 1) endut -= deltat(2000.0 + (endut - 2451545.0) / 365.25) / 86400.0;
+        bool later = o->end.isjd ? zone_day(&z, jdn1, &d0, &d1) == 0 && endut > d0
+                                 : o->end.hour || o->end.minute || o->end.second > 0.0;
+        long n = jdn1 < 0 ? -1 : jdn1 - jdn0 + (later ? 1 : 0);
+        if (n < 1 || n > 10000000) {
+            std::fprintf(err, "orl430: --end: no civil date lies between --start and --end\n");
+            return 1;
+        }
+        count = (int)n;
+    }
     std::vector<double> bounds(count + 1);
     if (jdn0 < 0 || zone_days(&z, jdn0, count, bounds.data()) != 0) {
         std::fprintf(err, "orl430: --start: the dates lie beyond the time zone's calendar\n");

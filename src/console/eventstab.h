@@ -28,6 +28,10 @@ struct evrow {
     double az;           // azimuth from north through east, degrees
 };
 
+// "2026-03-29T02:15:07Z": the UT Julian date ut to the second, into buf (n
+// bytes).  Returns its length, or -1 as zone_iso does.
+int ut_iso(double ut, char *buf, size_t n);
+
 // UT Julian date ut as the input time scale's Julian date that evalat takes
 // (by jdflag and Delta T of the state).
 double input_jd(double ut);

@@ -88,11 +88,18 @@ void print_orbit(const struct place &pl) {
     showstep("aberration", pl.lt_from, pl.lt_to);
     out_s("true geocentric distance ");
     out_f(pl.truedist, 7);
-    out_s(" au    equatorial diameter ");
-    out_f(pl.diameter, 2);
-    out_s("\"\napprox. visual magnitude ");
-    out_f(pl.magnitude, 1);
-    out_s(", phase ");
+    out_s(" au    ");
+    // A body that nothing gives a magnitude (a body of the kernels, an
+    // unknown H) has no magnitude or diameter said.
+    if (std::isfinite(pl.magnitude)) {
+        out_s("equatorial diameter ");
+        out_f(pl.diameter, 2);
+        out_s("\"\napprox. visual magnitude ");
+        out_f(pl.magnitude, 1);
+        out_s(", phase ");
+    } else {
+        out_s("\nphase ");
+    }
     out_f(pl.illuminated, 3);
     out_c('\n');
     astrometric(pl, false);

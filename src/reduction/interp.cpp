@@ -15,19 +15,31 @@ namespace {
 
 const int KEEP = 16;  // nodes kept behind and ahead of the latest asked for
 const int NPTS = 8;   // nodes of each interpolation, half on either side
+static_assert(NPTS == 8, "the window of placeinterp holds eight nodes");
 
 // Lagrange weights of the NPTS nodes at 1 - NPTS/2 ... NPTS/2 (0 the node
-// before the instant) for the fraction u of the way from node 0 to node 1.
+// before the instant) for the fraction u of the way from node 0 to node 1:
+// the products of (u - x_j) over the other nodes, from the products on either
+// side, over the nodes' fixed denominators.
 void weights(double u, double w[NPTS]) {
-    for (int i = 0; i < NPTS; i++) {
-        double xi = (double)(i - (NPTS / 2 - 1)), p = 1.0;
-        for (int j = 0; j < NPTS; j++) {
-            if (j == i) continue;
-            double xj = (double)(j - (NPTS / 2 - 1));
-            p *= (u - xj) / (xi - xj);
+    static const struct denominators {
+        double inv[NPTS];
+        denominators() {
+            for (int i = 0; i < NPTS; i++) {
+                double p = 1.0;
+                for (int j = 0; j < NPTS; j++)
+                    if (j != i) p *= (double)(i - j);
+                inv[i] = 1.0 / p;
+            }
         }
-        w[i] = p;
-    }
+    } D;
+    double left[NPTS], right[NPTS];
+    left[0] = 1.0;
+    for (int i = 1; i < NPTS; i++) left[i] = left[i - 1] * (u - (double)(i - 1 - (NPTS / 2 - 1)));
+    right[NPTS - 1] = 1.0;
+    for (int i = NPTS - 2; i >= 0; i--)
+        right[i] = right[i + 1] * (u - (double)(i + 1 - (NPTS / 2 - 1)));
+    for (int i = 0; i < NPTS; i++) w[i] = left[i] * right[i] * D.inv[i];
 }
 
 }  // namespace
@@ -35,10 +47,11 @@ void weights(double u, double w[NPTS]) {
 placeinterp::placeinterp(const evalsetup &es, double h, std::function<double(double)> input)
     : es_(es), h_(h), input_(std::move(input)) {}
 
-double placeinterp::step_for(const struct target &) {
-    // Half a day serves every body: the test of this module finds the Moon,
-    // the fastest, within 0.01" of its exact reductions at that spacing.
-    return 0.5;
+double placeinterp::step_for(const struct target &tg) {
+    // The test of this module finds the Moon and the planets within 0.01" of
+    // their exact reductions at half a day, the Sun and the stars within
+    // 0.0001" at a day.
+    return tg.kind == TARGET_SUN || tg.kind == TARGET_STAR ? 1.0 : 0.5;
 }
 
 const placeinterp::node &placeinterp::get(long k) {
@@ -61,31 +74,33 @@ void placeinterp::at(double ut, struct topoplace *tp, double *geodist) {
     const long k = (long)std::floor(x);
     const double u = x - (double)k;
     if (!(have_ && k == k_)) {
-        for (int i = 0; i < NPTS; i++) win_[i] = get(k - (NPTS / 2 - 1) + i);
+        // The window's values, the right ascension carried across 0h from
+        // the node before the instant.
+        node n[NPTS];
+        for (int i = 0; i < NPTS; i++) n[i] = get(k - (NPTS / 2 - 1) + i);
+        const double ra0 = n[NPTS / 2 - 1].ra;
+        for (int i = 0; i < NPTS; i++) {
+            double a = n[i].ra - ra0;
+            a -= 2.0 * PI * std::floor((a + PI) / (2.0 * PI));
+            const double v[NVAL] = {a, n[i].dec, n[i].dist, n[i].geodist, n[i].nutl, n[i].coseps};
+            for (int j = 0; j < NVAL; j++) win_[j][i] = v[j];
+        }
+        ra0_ = ra0;
         k_ = k;
         have_ = true;
     }
-    const node *n = win_;
-    const node &n0 = n[NPTS / 2 - 1];
     double w[NPTS];
     weights(u, w);
-    // Right ascension carried across 0h from the node before the instant.
-    double ra = 0, dec = 0, dist = 0, gd = 0, nutl = 0, coseps = 0;
-    for (int i = 0; i < NPTS; i++) {
-        double a = n[i].ra - n0.ra;
-        a -= 2.0 * PI * std::floor((a + PI) / (2.0 * PI));
-        ra += w[i] * a;
-        dec += w[i] * n[i].dec;
-        dist += w[i] * n[i].dist;
-        gd += w[i] * n[i].geodist;
-        nutl += w[i] * n[i].nutl;
-        coseps += w[i] * n[i].coseps;
+    double v[NVAL];
+    for (int j = 0; j < NVAL; j++) {
+        double sum = 0.0;
+        for (int i = 0; i < NPTS; i++) sum += w[i] * win_[j][i];
+        v[j] = sum;
     }
-    ra += n0.ra;
     // A star's distance is a sign of infinity, not a number to interpolate.
-    if (n0.dist >= 1e30) dist = n0.dist;
-    const double pol[3] = {ra, dec, dist};
-    const double last = sidereal(ut, es_.where.tlong, nutl, coseps) * DTR / 240.0;
+    const double dist = win_[2][NPTS / 2 - 1] >= 1e30 ? win_[2][NPTS / 2 - 1] : v[2];
+    const double pol[3] = {ra0_ + v[0], v[1], dist};
+    const double last = sidereal(ut, es_.where.tlong, v[4], v[5]) * DTR / 240.0;
     horizontal(pol, ut, last, es_.where, tp);
-    *geodist = gd;
+    *geodist = v[3];
 }

@@ -32,7 +32,10 @@ private:
     double h_;
     std::function<double(double)> input_;
     std::map<long, node> nodes_;
-    node win_[8];        // the nodes around the interval k_ to k_ + 1 (eight: see interp.cpp)
+    // The values of the NPTS nodes around the interval from node k_ to k_ + 1.
+    static const int NPTS = 8, NVAL = 6;
+    double win_[NVAL][NPTS];
+    double ra0_ = 0.0;
     long k_ = 0;
     bool have_ = false;
 };

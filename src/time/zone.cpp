@@ -192,23 +192,52 @@ int zone_local(const tzone *z, double jd, int unit, zlocal *lt) {
     return zone_locals(z, &jd, 1, unit, lt);
 }
 
+namespace {
+
+// Two digits of v (0 to 99) at p.
+char *two(char *p, long v) {
+    *p++ = (char)('0' + v / 10);
+    *p++ = (char)('0' + v % 10);
+    return p;
+}
+
+}  // namespace
+
 int zone_iso(const tzone *z, double jd, char *buf, size_t n) {
     zlocal lt;
     if (!buf || n == 0 || zone_local(z, jd, 1, &lt) != 0) return -1;
+    // Written digit by digit: the events table writes many of these.
+    char tmp[64], *p = tmp;
+    if (lt.year >= 0 && lt.year <= 9999) {
+        p = two(p, lt.year / 100);
+        p = two(p, lt.year % 100);
+    } else {
+        p += std::snprintf(p, 24, "%+05ld", lt.year);
+    }
+    *p++ = '-';
+    p = two(p, lt.month);
+    *p++ = '-';
+    p = two(p, lt.day);
+    *p++ = 'T';
+    p = two(p, lt.hour);
+    *p++ = ':';
+    p = two(p, lt.minute);
+    *p++ = ':';
+    p = two(p, lt.second);
     long a = lt.offset < 0 ? -lt.offset : lt.offset;
-    char off[32];
-    if (a % 60 == 0)
-        std::snprintf(off, sizeof off, "%c%02ld:%02ld", lt.offset < 0 ? '-' : '+', a / 3600, a / 60 % 60);
-    else
-        std::snprintf(off, sizeof off, "%c%02ld:%02ld:%02ld", lt.offset < 0 ? '-' : '+', a / 3600,
-                      a / 60 % 60, a % 60);
-    const char *yfmt = (lt.year >= 0 && lt.year <= 9999) ? "%04ld" : "%+05ld";
-    char year[32];
-    std::snprintf(year, sizeof year, yfmt, lt.year);
-    int len = std::snprintf(buf, n, "%s-%02d-%02dT%02d:%02d:%02d%s", year, lt.month, lt.day,
-                            lt.hour, lt.minute, lt.second, off);
-    if (len < 0 || (size_t)len >= n) return -1;
-    return len;
+    *p++ = lt.offset < 0 ? '-' : '+';
+    p = two(p, a / 3600);
+    *p++ = ':';
+    p = two(p, a / 60 % 60);
+    if (a % 60 != 0) {
+        *p++ = ':';
+        p = two(p, a % 60);
+    }
+    const size_t len = (size_t)(p - tmp);
+    if (len >= n) return -1;
+    std::memcpy(buf, tmp, len);
+    buf[len] = '\0';
+    return (int)len;
 }
 
 int zone_days(const tzone *z, long jdn, int n, double *bounds) {

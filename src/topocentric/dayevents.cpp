@@ -67,17 +67,22 @@ double value(const scan *S, const point &p, int k) {
 // one of which is zero), refined by the search module to ROOT_TOL.  Returns
 // the evaluated point it ends on: the first instant found beyond the root.
 point zeroin(scan *S, int k, point a, point b) {
-    std::vector<point> seen;
+    // The answer is one of the points evaluated, most often among the last.
+    const int KEPT = 8;
+    point seen[KEPT];
+    int n = 0;
     search::scalarfn f = [&](double t) {
         point p = eval(S, t);
-        seen.push_back(p);
+        seen[n++ % KEPT] = p;
         return value(S, p, k);
     };
     // The sense of a root is that of the sign at b; a zero at b is below.
     double t = search::refine_root(f, a.t, value(S, a, k), b.t, value(S, b, k), ROOT_TOL);
-    for (auto it = seen.rbegin(); it != seen.rend(); ++it)
-        if (it->t == t) return *it;
-    return b;
+    for (int i = 0; i < KEPT && i < n; i++)
+        if (seen[(n - 1 - i) % KEPT].t == t) return seen[(n - 1 - i) % KEPT];
+    if (t == b.t) return b;
+    if (t == a.t) return a;
+    return eval(S, t);  // the same sample again: the function gives the same value for the same t
 }
 
 // The culmination of value k (sign -1 a maximum, +1 a minimum) between lo
