@@ -91,7 +91,7 @@ bool entryrow(const job &J, const context &c, dereader &rd, const catentry &e, s
     struct events evs;
     bool ok = placeok(&pl) != 0;
     if (ok && J.events) {
-        struct evalsetup es = {&tg, J.where, J.ts, &rd};
+        struct evalsetup es = {&tg, J.where, J.ts, &rd, true};  // the search reads no more
         struct evaluator ev = {evalat, &es, horizon_of(&tg), J.where.glat};
         iter_trnsit(&ev, J.when.ut, &evs);
         ok = eventsok(&evs) != 0;

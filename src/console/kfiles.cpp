@@ -640,8 +640,8 @@ int loadstar(const char *file, int entry, struct star *el, FILE *msg)
 }
 
 // Reads the orbit of entry `entry`'s lines s1 and s2 of file into el;
-// messages on msg.  0 on success, 1 for the Earth (copied to earth), -1
-// for a bad entry.
+// messages on msg.  0 on success, 1 for the Earth (not used), -1 for a
+// bad entry.
 static int parseorbit(const char *s1, const char *s2, int entry,
                       const char *file, struct orbit *el, FILE *msg)
 {
@@ -683,9 +683,10 @@ static int parseorbit(const char *s1, const char *s2, int entry,
     el->derow = 0;  // solved from its elements
     el->magsys = ORBMAG_PLANET;
     el->slope = 0.0;
+    // The Earth's place comes from the DE file whatever elements are read
+    // for it: the entry is said and refused, and the Earth's own record is
+    // left as it is.
     if (strcmp(el->name, "Earth") == 0) {
-        earth = *el;
-        earth.derow = 3;  // the position still comes from the DE file
         fprintf(msg, "Read in earth orbit\n");
         return 1;
     }

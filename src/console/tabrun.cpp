@@ -36,6 +36,7 @@
 #include "time/deltat.h"
 #include "time/zone.h"
 #include "console/printing.h"
+#include "console/report.h"
 
 namespace {
 
@@ -300,6 +301,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
         if (krc != 0) return 1;
     }
     deask = nullptr;  // a file that cannot be used ends the run
+    desay = sayline;
     ephfile = nullptr;
     prtflg = o->format == FMT_REPORT && !o->events && !o->phenomena && !o->eclipses;
     if (o->phenomena || o->eclipses) return eventstable(o, nullptr, out, msg);
@@ -519,6 +521,10 @@ int tabrun(const struct orlopts *o) {
 }
 
 int orlcli(int argc, char *const argv[]) {
+    // Output to a file or a pipe in large blocks (a terminal keeps its own
+    // buffering).
+    static char obuf[1 << 16];
+    if (!isatty(STDOUT_FILENO)) setvbuf(stdout, obuf, _IOFBF, sizeof obuf);
     struct orlopts o;
     char err[OPTERRLEN];
     if (parseopts(argc, argv, &o, err) != 0) {
