@@ -409,10 +409,14 @@ void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size) {
     }
 }
 
-void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
+void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs,
+             const char *time, bool constellation) {
     clearrow(r);
     setnum(&r->jd, JD);
-    if (isotime(JD, r->time, sizeof r->time) != 0) r->time[0] = '\0';
+    if (time)
+        setstr(r->time, sizeof r->time, time);
+    else if (isotime(JD, r->time, sizeof r->time) != 0)
+        r->time[0] = '\0';
     setstr(r->scale, sizeof r->scale, scalename(jdflag));
     setstr(r->object, sizeof r->object, name);
     setstr(r->chain, sizeof r->chain, chainname(redchain));
@@ -431,7 +435,7 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
     if (std::isfinite(pl->magnitude)) setnum(&r->magnitude, pl->magnitude);
     if (std::isfinite(pl->illuminated)) setnum(&r->illuminated, pl->illuminated);
 
-    constel_abbr(pl, pl->tdt, r->constellation, sizeof r->constellation);
+    if (constellation) constel_abbr(pl, pl->tdt, r->constellation, sizeof r->constellation);
 
     const struct topoplace &tp = pl->topo;
     setnum(&r->lst, tp.last * RTD / 15.0);
