@@ -805,7 +805,6 @@ int loadall(const char *file, int n, int nthreads, std::vector<catentry> *out, P
         errno = EIO;
         return -1;
     }
-    const size_t base = out->size();
     std::vector<catentry> got(raw.size());
     const size_t per = 4096;
     const size_t nchunks = (raw.size() + per - 1) / per;
@@ -824,8 +823,12 @@ int loadall(const char *file, int n, int nthreads, std::vector<catentry> *out, P
         errno = ENOMEM;
         return -1;
     }
-    (void)base;
-    for (auto &e : got) out->push_back(std::move(e));
+    if (out->empty()) {
+        out->swap(got);
+    } else {
+        out->reserve(out->size() + got.size());
+        for (auto &e : got) out->push_back(std::move(e));
+    }
     return 0;
 }
 

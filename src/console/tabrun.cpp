@@ -330,16 +330,16 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
 
     try {
         if (o->all) return catrun(o, out, msg, MSGLEN);
+        if (o->format == FMT_REPORT) {
+            if (tabulate_dates(&tg, jd0, o->step, o->count) < o->count) {
+                snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
+                         name, JD);
+                return 1;
+            }
+            return 0;
+        }
         for (int i = 0; i < o->count; i++) {
             JD = jd0 + (double)i * o->step;
-            if (o->format == FMT_REPORT) {
-                if (!tabulate(&tg)) {
-                    snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
-                             name, JD);
-                    return 1;
-                }
-                continue;
-            }
             dateline(JD);
             struct evalsetup es = setup_of(&tg, TDT);
             struct place pl;
@@ -411,10 +411,14 @@ void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size) {
     }
 }
 
-void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
+void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs,
+             const char *time, bool constellation) {
     clearrow(r);
     setnum(&r->jd, JD);
-    if (isotime(JD, r->time, sizeof r->time) != 0) r->time[0] = '\0';
+    if (time)
+        setstr(r->time, sizeof r->time, time);
+    else if (isotime(JD, r->time, sizeof r->time) != 0)
+        r->time[0] = '\0';
     setstr(r->scale, sizeof r->scale, scalename(jdflag));
     setstr(r->object, sizeof r->object, name);
     setstr(r->chain, sizeof r->chain, chainname(redchain));
@@ -433,7 +437,7 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
     if (std::isfinite(pl->magnitude)) setnum(&r->magnitude, pl->magnitude);
     if (std::isfinite(pl->illuminated)) setnum(&r->illuminated, pl->illuminated);
 
-    constel_abbr(pl, pl->tdt, r->constellation, sizeof r->constellation);
+    if (constellation) constel_abbr(pl, pl->tdt, r->constellation, sizeof r->constellation);
 
     const struct topoplace &tp = pl->topo;
     setnum(&r->lst, tp.last * RTD / 15.0);
