@@ -374,7 +374,7 @@ long events_first_date(const struct orlopts *o, const struct tzone *z) {
     return lt.jdn;
 }
 
-int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE *err) {
+int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE *chart, FILE *err) {
     if (o->has_columns) {
         std::fprintf(err, "orl430: --columns does not apply to --events, whose columns are fixed\n");
         return 1;
@@ -394,32 +394,15 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
     }
     int prtsave = prtflg;
     prtflg = 0;
-    struct atomfile chart;
-    bool chart_open = false;
     int status = 0;
     try {
         status = run_table(o, tg, &z, jdn0, count, bounds.data(), out, err);
-        if (status == 0 && o->has_chart && o->chart) {
-            if (atomopen(&chart, o->chart) != 0) {
-                std::fprintf(err, "orl430: --chart %s: %s\n", o->chart, std::strerror(errno));
-                status = 1;
-            } else {
-                chart_open = true;
-                int w = write_chart(chart.f, tg, &z, jdn0, std::min(count, CHART_MAXDAYS),
-                                    bounds.data());
-                chart_open = false;
-                if (w != 0) {
-                    atomabort(&chart);
-                    errno = EIO;
-                }
-                if (w != 0 || atomcommit(&chart) != 0) {
-                    std::fprintf(err, "orl430: --chart %s: %s\n", o->chart, std::strerror(errno));
-                    status = 1;
-                }
-            }
+        if (status == 0 && chart &&
+            write_chart(chart, tg, &z, jdn0, std::min(count, CHART_MAXDAYS), bounds.data()) != 0) {
+            std::fprintf(err, "orl430: --chart %s: %s\n", o->chart, std::strerror(errno ? errno : EIO));
+            status = 1;
         }
     } catch (const deerror &e) {
-        if (chart_open) atomabort(&chart);
         if (e.kind == DE_ABSENT) {
             std::fprintf(err, "orl430: %s\n", e.line);
         } else {

@@ -46,9 +46,9 @@ int events_zone(const struct orlopts *o, struct tzone *z, FILE *err);
 // date given (taken in the input time scale).  -1 when it is out of range.
 long events_first_date(const struct orlopts *o, const struct tzone *z);
 
-// The events table of o->count local dates from --start in o->format on out,
-// and the chart of the first seven to o->chart (whole or not at all); settings
+// The events table of o->count local dates from --start in o->format on out, and the
+// chart of the first seven on chart (null: none), which the caller commits; settings
 // ready.  Returns 0, or 1 with a message on err.
-int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE *err);
+int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE *chart, FILE *err);
 
 #endif

@@ -417,9 +417,12 @@ const optdef *findopt(const char *name, size_t len, bool *ambiguous) {
     return hits == 1 ? hit : nullptr;
 }
 
-// A file name given to an option must not be empty.
+// A file name given to an option: not empty nor blanks only, and within the
+// system's limit of a path, so that it is never cut to another file's name.
 int takefile(char *err, const char *name, const char *v, int *has, const char **dst) {
-    if (!v[0]) return badvalue(err, name, v, "expected a file name");
+    if (!v[strspn(v, " \t")]) return badvalue(err, name, v, "expected a file name");
+    if (strlen(v) >= PATH_MAX)
+        return fail(err, "orl430: --%s: the file name is longer than %d bytes", name, PATH_MAX - 1);
     *has = 1;
     *dst = v;
     return 0;

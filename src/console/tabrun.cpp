@@ -3,7 +3,10 @@
 // table.
 #include "console/tabrun.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cmath>
@@ -22,6 +25,7 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
+#include "ephemeris/lunpck.h"
 #include "time/calendar.h"
 #include "time/deltat.h"
 #include "time/zone.h"
@@ -141,7 +145,7 @@ void heading(const struct target *tg) {
 }
 
 // The events table in place of the tabulation; its message kept in msg.
-int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, char *msg) {
+int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, FILE *chart, char *msg) {
     char *buf = nullptr;
     size_t len = 0;
     FILE *err = open_memstream(&buf, &len);
@@ -149,7 +153,7 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, cha
         snprintf(msg, MSGLEN, "orl430: %s", strerror(errno));
         return 1;
     }
-    int rc = eventsrun(o, tg, out, err);
+    int rc = eventsrun(o, tg, out, chart, err);
     fclose(err);
     if (len > 0 && buf[len - 1] == '\n') buf[--len] = '\0';
     if (rc != 0) snprintf(msg, MSGLEN, "%s", len > 0 ? buf : "orl430: the events table failed");
@@ -157,9 +161,47 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, cha
     return rc;
 }
 
+// A usage error when an output names a file that the run reads, or both
+// outputs name one file.  0, or 2 with the reason in msg.
+int inputclash(const struct orlopts *o, const char *config, char *msg) {
+    const char *cat = o->object == 88 ? (o->has_catalogue ? o->catalogue : starnam)
+                      : o->object == 99 ? (o->has_catalogue ? o->catalogue : orbnam)
+                                        : nullptr;
+    const struct {
+        const char *what, *name;
+    } inputs[] = {
+        {"the catalogue", cat}, {"the configuration", config},
+        {"the ephemeris", defile}, {"the lunar orientation file", lpfile},
+    };
+    const struct {
+        const char *opt, *name;
+    } outputs[] = {
+        {"--output", o->has_output ? o->output : nullptr},
+        {"--chart", o->events && o->has_chart ? o->chart : nullptr},
+    };
+    if (outputs[0].name && outputs[1].name && samefile(outputs[0].name, outputs[1].name)) {
+        snprintf(msg, MSGLEN, "orl430: --output and --chart name the same file");
+        return 2;
+    }
+    for (const auto &out : outputs) {
+        if (!out.name) continue;
+        for (const auto &in : inputs) {
+            if (in.name && in.name[0] && samefile(out.name, in.name)) {
+                char shown[256];
+                msgname(shown, sizeof shown, out.name, strlen(out.name));
+                snprintf(msg, MSGLEN, "orl430: %s %s is %s of the run; it would be overwritten",
+                         out.opt, shown, in.what);
+                return 2;
+            }
+        }
+    }
+    return 0;
+}
+
 // The run itself, with standard output already pointing where the report
-// or the library's messages belong.  0, or 1 with the reason in msg.
-int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
+// or the library's messages belong.  0, 1 or 2 (a usage error) with the
+// reason in msg; -1 on a write error.
+int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) {
     char path[4096];
     if (o->has_config) {
         snprintf(path, sizeof path, "%s", o->config);
@@ -178,6 +220,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     }
     applyopts(o, 0);
     kfindfiles();
+    if (int clash = inputclash(o, path, msg)) return clash;
     deask = nullptr;  // a file that cannot be used ends the run
     ephfile = nullptr;
     prtflg = o->format == FMT_REPORT && !o->events;
@@ -186,7 +229,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     const char *name = "";
     if (pickobject(o, &tg, &name, msg)) return 1;
 
-    if (o->events) return eventstable(o, &tg, out, msg);
+    if (o->events) return eventstable(o, &tg, out, chart, msg);
 
     const double jd0 = startjd(&o->start);
     if (o->format == FMT_REPORT)
@@ -292,7 +335,8 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
 
 int tabrun(const struct orlopts *o) {
     char msg[MSGLEN] = "";
-    struct atomfile af;
+    struct atomfile af, chart;
+    chart.f = nullptr;
     FILE *out;
     if (o->has_output) {
         if (atomopen(&af, o->output) != 0) {
@@ -303,10 +347,16 @@ int tabrun(const struct orlopts *o) {
     } else {
         out = tmpfile();
     }
+    if (out && o->events && o->has_chart && atomopen(&chart, o->chart) != 0) {
+        fprintf(stderr, "orl430: --chart %s: %s\n", o->chart, strerror(errno));
+        if (o->has_output) atomabort(&af); else fclose(out);
+        return 1;
+    }
     FILE *diag = tmpfile();
     if (!out || !diag) {
         fprintf(stderr, "orl430: cannot make a temporary file: %s\n", strerror(errno));
         if (o->has_output) atomabort(&af);
+        if (chart.f) atomabort(&chart);
         return 1;
     }
 
@@ -316,7 +366,7 @@ int tabrun(const struct orlopts *o) {
     const int saved = dup(STDOUT_FILENO);
     // The events table is written by eventsrun alone, in every format.
     dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
-    int rc = run(o, out, diag, msg);
+    int rc = run(o, out, chart.f, diag, msg);
     fflush(stdout);
     if (ferror(stdout)) rc = -1;
     dup2(saved, STDOUT_FILENO);
@@ -325,7 +375,7 @@ int tabrun(const struct orlopts *o) {
 
     if (rc == 0 && fflush(out) != 0) rc = -1;
     if (rc != 0) {
-        copyfile(diag, stderr);
+        if (rc > 0 && rc != 2) copyfile(diag, stderr);  // the reason of a failed date
         if (rc < 0)
             fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
         else
@@ -335,28 +385,68 @@ int tabrun(const struct orlopts *o) {
             atomabort(&af);
         else
             fclose(out);
-        return 1;
+        if (chart.f) atomabort(&chart);
+        return rc == 2 ? 2 : 1;
     }
     fclose(diag);
+    // The table first; the chart only once the table is in place.
     if (o->has_output) {
         if (atomcommit(&af) != 0) {
             fprintf(stderr, "orl430: --output %s: %s\n", o->output, strerror(errno));
+            if (chart.f) atomabort(&chart);
             return 1;
         }
-        return 0;
+    } else {
+        int bad = copyfile(out, stdout) != 0 || fflush(stdout) != 0;
+        fclose(out);
+        if (bad) {
+            fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
+            if (chart.f) atomabort(&chart);
+            return 1;
+        }
     }
-    int bad = copyfile(out, stdout) != 0 || fflush(stdout) != 0;
-    fclose(out);
-    if (bad) {
-        fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
+    if (chart.f && atomcommit(&chart) != 0) {
+        fprintf(stderr, "orl430: --chart %s: %s\n", o->chart, strerror(errno));
         return 1;
     }
     return 0;
 }
 
+namespace {
+
+// A standard stream closed at start is held by /dev/null opened for the
+// other direction, so that no file the run opens takes its number: writes
+// to a closed standard output then fail, as they must, instead of landing
+// in a temporary file.
+void holdclosed(void) {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int h = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (h >= 0 && h != fd) {
+            dup2(h, fd);
+            close(h);
+        }
+    }
+}
+
+// At the dialogue's exit, wherever it comes from: output that could not be
+// written makes the status 1.
+void checkstdout(void) {
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "orl430: write error: %s\n", strerror(errno ? errno : EIO));
+        _exit(1);
+    }
+}
+
+}  // namespace
+
 int orlcli(int argc, char *const argv[]) {
     struct orlopts o;
     char err[OPTERRLEN];
+    holdclosed();
+    // A file-size limit makes a write fail (and be reported) instead of
+    // killing the program.
+    signal(SIGXFSZ, SIG_IGN);
     if (parseopts(argc, argv, &o, err) != 0) {
         fprintf(stderr, "%s\nTry 'orl430 --help' for more information.\n", err);
         return 2;
@@ -369,7 +459,9 @@ int orlcli(int argc, char *const argv[]) {
     }
     if (o.has_check) {
         const int rc = checkeph(o.check, stdout, stderr);
-        return fflush(stdout) == 0 ? rc : 1;
+        if (fflush(stdout) == 0 && !ferror(stdout)) return rc;
+        fprintf(stderr, "orl430: write error: %s\n", strerror(errno ? errno : EIO));
+        return 1;
     }
     if (o.has_ephemeris && strlen(o.ephemeris) >= sizeof defile) {
         fprintf(stderr, "orl430: --ephemeris: the name is longer than %d characters\n",
@@ -392,6 +484,11 @@ int orlcli(int argc, char *const argv[]) {
             return 2;
         }
     }
-    if (!o.table) return orlmain(&o);
+    if (!o.table) {
+        atexit(checkstdout);
+        int rc = orlmain(&o);
+        checkstdout();
+        return rc;
+    }
     return tabrun(&o);
 }

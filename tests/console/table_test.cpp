@@ -552,9 +552,10 @@ TEST(AtomFile, AbortLeavesTheOldFile) {
 TEST(AtomFile, FailedRenameLeavesNothing) {
     TempDir dir;
     std::string target = dir.file("out");
-    ASSERT_EQ(mkdir(target.c_str(), 0755), 0);  // a directory cannot be replaced by a file
     atomfile a;
     ASSERT_EQ(atomopen(&a, target.c_str()), 0);
+    // Made while the data is written: a directory cannot be replaced by a file.
+    ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
     fputs("rows\n", a.f);
     errno = 0;
     EXPECT_EQ(atomcommit(&a), -1);
@@ -574,6 +575,7 @@ TEST(AtomFile, OpenFailures) {
     const Case cases[] = {
         {dir.file("missing/t.csv"), ENOENT},
         {dir.path + "/", EISDIR},
+        {dir.path, EISDIR},  // a directory, named without the slash
         {"", ENOENT},
         {std::string(5000, 'a'), ENAMETOOLONG},
     };
