@@ -256,7 +256,7 @@ int write_chart(FILE *fp, const struct target *tg, const tzone *z, long jdn0, in
 // The table itself: the heading, then each date's rows.  0, or 1 with the
 // message on err.
 int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp, long jdn0,
-              int count, const double *bounds, FILE *out, FILE *err) {
+              int count, FILE *out, FILE *err) {
     const tzone &z = *zp;
     int status = 0;
     if (o->format == FMT_CSV) {
@@ -275,7 +275,23 @@ int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp,
     }
     evrow rows[EVROWS_MAX];
     for (int k = 0; k < count && status == 0; k++) {
-        int n = date_events(tg, jdn0 + k, bounds[k], bounds[k + 1], rows);
+        // Each date's bounds as it comes, so that no count asks for memory.
+        double t0, t1;
+        char date[24];
+        if (zone_day(&z, jdn0 + k, &t0, &t1) != 0) {
+            civil_date(jdn0 + k, date, sizeof date);
+            std::fprintf(err, "orl430: %s: the date lies beyond the time zone's calendar\n", date);
+            return 1;
+        }
+        int n;
+        if (!(t1 > t0)) {  // a date the zone leaves out (a change of the date line)
+            rows[0] = state_row(jdn0 + k, "date", "no_such_date");
+            n = 1;
+        } else if ((n = date_events(tg, jdn0 + k, t0, t1, rows)) < 0) {
+            civil_date(jdn0 + k, date, sizeof date);
+            std::fprintf(err, "orl430: %s: the search of the date's events failed\n", date);
+            return 1;
+        }
         for (int i = 0; i < n && status == 0; i++)
             if (write_row(out, o->format, &z, rows[i]) != 0) status = 1;
     }
@@ -285,6 +301,21 @@ int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp,
 }
 
 }  // namespace
+
+bool servedspan(const struct target *tg, double *J0, double *J1) {
+    int rows[5] = {10, 3, 11, 12, 0};
+    if (tg && tg->kind == TARGET_ORBIT && tg->orbit && tg->orbit->derow > 0) rows[4] = tg->orbit->derow;
+    *J0 = -1e300;
+    *J1 = 1e300;
+    for (int row : rows) {
+        double a, b;
+        if (row == 0) continue;
+        if (despan(row, &a, &b) != 0) return false;
+        *J0 = std::max(*J0, a);
+        *J1 = std::min(*J1, b);
+    }
+    return true;
+}
 
 double input_jd(double ut) {
     if (jdflag != 1) return ut;  // the input is UT, or TDT is taken for UT
@@ -361,8 +392,7 @@ int events_zone(const struct orlopts *o, struct tzone *z, FILE *err) {
 
 long events_first_date(const struct orlopts *o, const struct tzone *z) {
     if (!o->start.isjd) {
-        long y = o->start.year < 0 ? o->start.year + 1 : o->start.year;
-        return zone_jdn(y, o->start.month, o->start.day);
+        return zone_jdn(o->start.year, o->start.month, o->start.day);
     }
     zlocal lt;
     double ut = o->start.jd;
@@ -387,18 +417,31 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
     if (events_zone(o, &z, err) != 0) return 1;
     long jdn0 = events_first_date(o, &z);
     int count = o->count < 1 ? 1 : o->count;
-    std::vector<double> bounds(count + 1);
-    if (jdn0 < 0 || zone_days(&z, jdn0, count, bounds.data()) != 0) {
+    const int ndays = std::min(count, CHART_MAXDAYS);
+    double bounds[CHART_MAXDAYS + 1], last0, last1;
+    if (jdn0 < 0 || zone_days(&z, jdn0, ndays, bounds) != 0 ||
+        zone_day(&z, jdn0 + count - 1, &last0, &last1) != 0) {
         std::fprintf(err, "orl430: --start: the dates lie beyond the time zone's calendar\n");
         return 1;
+    }
+    // The last date checked against the ephemeris before work starts.
+    double J0, J1;
+    if (count > 1 && servedspan(tg, &J0, &J1)) {
+        double tt = jdflag == 0 ? last1 : last1 + deltat(2000.0 + (last1 - 2451545.0) / 365.25) / 86400.0;
+        if (!(tt <= J1)) {
+            char date[24];
+            civil_date(jdn0 + count - 1, date, sizeof date);
+            std::fprintf(err, "orl430: the ephemeris %s cannot serve the last date, %s: it covers JD "
+                              "%.1f to %.1f TT\n", defile, date, J0, J1);
+            return 1;
+        }
     }
     int prtsave = prtflg;
     prtflg = 0;
     int status = 0;
     try {
-        status = run_table(o, tg, &z, jdn0, count, bounds.data(), out, err);
-        if (status == 0 && chart &&
-            write_chart(chart, tg, &z, jdn0, std::min(count, CHART_MAXDAYS), bounds.data()) != 0) {
+        status = run_table(o, tg, &z, jdn0, count, out, err);
+        if (status == 0 && chart && write_chart(chart, tg, &z, jdn0, ndays, bounds) != 0) {
             std::fprintf(err, "orl430: --chart %s: %s\n", o->chart, std::strerror(errno ? errno : EIO));
             status = 1;
         }

@@ -28,6 +28,10 @@ struct evrow {
     double az;           // azimuth from north through east, degrees
 };
 
+// The dates (TT Julian dates) that the open DE file serves for every body the
+// reduction of tg needs, into *J0, *J1.  False when the file lacks one.
+bool servedspan(const struct target *tg, double *J0, double *J1);
+
 // UT Julian date ut as the input time scale's Julian date that evalat takes
 // (by jdflag and Delta T of the state).
 double input_jd(double ut);

@@ -2,6 +2,7 @@
 #include "console/options.h"
 
 #include "time/calendar.h"
+#include "time/zone.h"
 
 #include <cerrno>
 #include <climits>
@@ -64,8 +65,9 @@ const char usage[] =
     "      --catalogue FILE   catalogue of --star or --orbit\n"
     "                         (default star.cat or orbit.cat)\n"
     "      --start DATE       first date, YYYY-MM-DD[THH:MM[:SS]] in the input\n"
-    "                         time scale (years B.C. negative, -0001 is 1 B.C.),\n"
-    "                         or a Julian date: JD2461033.5 or 2461033.5\n"
+    "                         time scale (ISO 8601: Gregorian calendar throughout,\n"
+    "                         0000 is 1 B.C., -0001 is 2 B.C.), or a Julian date:\n"
+    "                         JD2461033.5 or 2461033.5\n"
     "      --step STEP        interval in days, or with a unit: 6h, 30m, 10s\n"
     "                         (default 1)\n"
     "      --count N          number of dates (default 1)\n"
@@ -153,16 +155,12 @@ bool wholenum(const char *s, long lo, long hi, long *v) {
     return true;
 }
 
-bool leapyear(long year, int month, int day) {
-    long y = year < 0 ? year + 1 : year;  // astronomical numbering
-    bool julian = year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
-    if (julian) return y % 4 == 0;
-    return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-}
+// ISO 8601's calendar: proleptic Gregorian, astronomical years (0 is 1 B.C.).
+bool leapyear(long y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 
 int monthlen(long year, int month) {
     static const int len[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && leapyear(year, 2, 1)) return 29;
+    if (month == 2 && leapyear(year)) return 29;
     return len[month - 1];
 }
 
@@ -178,6 +176,12 @@ const char *takejd(const char *s, struct optdate *d) {
 }
 
 }  // namespace
+
+double optjd(const struct optdate *d) {
+    if (d->isjd) return d->jd;
+    return zone_jdn(d->year, d->month, d->day) - 0.5 +
+           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
+}
 
 const char *usagetext(void) { return usage; }
 const char *versiontext(void) { return version; }
@@ -252,14 +256,14 @@ const char *parsedate(const char *s, struct optdate *d) {
         if (*p) return why;
         if (neg) year = -year;
         if (year < -4713 || year > 53994) return "the year must be -4713 to 53994";
-        if (year == 0) return "there is no year 0 (-0001 is 1 B.C.)";
         if (month < 1 || month > 12) return "the month must be 01 to 12";
         if (day < 1 || day > monthlen(year, (int)month)) return "the month has no such day";
-        if (year == 1582 && month == 10 && day > 4 && day < 15)
-            return "1582 October 5 to 14 were left out of the calendar";
         if (hour > 23) return "the hour must be 00 to 23";
         if (minute > 59) return "the minutes must be 00 to 59";
         if (!(second < 60.0)) return "the seconds must be below 60";
+        const double jd = zone_jdn(year, (int)month, (int)day) - 0.5;
+        if (!(jd >= JD_CALFIRST && jd < JD_CALEND))
+            return "the date must be -4713-11-24 (JD -0.5) or later";
         memset(d, 0, sizeof *d);
         d->year = year;
         d->month = (int)month;
@@ -590,6 +594,19 @@ int crosscheck(struct orlopts *r, char *err) {
         return fail(err, "orl430: %s needs --events", r->has_tz ? "--tz" : "--chart");
     if (r->has_columns && r->format == FMT_REPORT)
         return fail(err, "orl430: --columns needs --format csv or --format json");
+    // Every date of the run a date of the calendar, and each one a new one,
+    // before anything is computed.
+    if (r->count > 1) {
+        const double first = optjd(&r->start);
+        const double step = r->events ? 1.0 : r->step;
+        const double last = first + (double)(r->count - 1) * step;
+        if (first + step == first || last + step == last)
+            return fail(err, "orl430: --step %s does not move the date; with --count above 1 it "
+                             "must", r->step == 0.0 ? "0" : "of so little");
+        if (!(last >= JD_CALFIRST && last < JD_CALEND))
+            return fail(err, "orl430: --count %d: the last date, JD %.1f, lies outside the calendar "
+                             "(JD %.1f to below %.1f)", r->count, last, JD_CALFIRST, JD_CALEND);
+    }
     return 0;
 }
 

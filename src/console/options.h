@@ -14,7 +14,7 @@ constexpr size_t OPTERRLEN = 1024;
 struct optdate {
     int isjd;       // 1: jd holds the date; 0: the calendar parts do
     double jd;      // Julian date in the input time scale
-    long year;      // years B.C. negative, no year 0 (-1 is 1 B.C.)
+    long year;      // astronomical: 0 is 1 B.C., -1 is 2 B.C. (proleptic Gregorian)
     int month;      // 1 to 12
     int day;        // 1 to the length of the month
     int hour;       // 0 to 23
@@ -85,6 +85,8 @@ struct orlopts {
 // prefix; "--" ends them) into *o, defaults for the rest.  Returns 0, or 2 with
 // a one-line message (no newline) naming the option in err.
 int parseopts(int argc, char *const argv[], struct orlopts *o, char err[OPTERRLEN]);
+// Julian date (input time scale) of a starting date.
+double optjd(const struct optdate *d);
 // Text of --help: the usage and every option, ending in a newline.
 const char *usagetext(void);
 // Text of --version, ending in a newline.
@@ -93,7 +95,7 @@ const char *versiontext(void);
 // The value parsers below return null on success, else the reason that
 // the value cannot be taken (a short phrase for an error message).
 
-// Reads "YYYY-MM-DD[THH:MM[:SS[.s]]]" (negative years B.C. as in the dialogue)
+// Reads ISO 8601's "YYYY-MM-DD[THH:MM[:SS[.s]]]" (proleptic Gregorian, 0000 is 1 B.C.)
 // or a Julian date "JD2461033.5" / "2461033.5" (-0.5 to 21442328.5), checked
 // against the calendar, into *d.
 const char *parsedate(const char *s, struct optdate *d);

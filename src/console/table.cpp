@@ -3,6 +3,7 @@
 
 #include "core/constants.h"
 #include "time/calendar.h"
+#include "time/zone.h"
 
 #include <cerrno>
 #include <cmath>
@@ -276,9 +277,9 @@ int isotime(double jd, char *buf, size_t size) {
     // The day number, and the time of day computed as the report's date
     // lines compute it (the same operations, so the same millisecond).
     long long z = (long long)std::floor(jd + 0.5);
-    long long year;
+    long year;
     int month, day;
-    jdndate(z, &year, &month, &day);
+    zone_civil((long)z, &year, &month, &day);
     const double g = day + (jd - (double)z + 0.5);
     const double s = 2.0 * PI * (g - std::floor(g)) * (12.0 / PI);
     int hour = (int)s;
@@ -294,10 +295,9 @@ int isotime(double jd, char *buf, size_t size) {
     }
     if (hour > 23) {  // rounded up to the next midnight
         hour -= 24;
-        jdndate(++z, &year, &month, &day);
+        zone_civil((long)++z, &year, &month, &day);
     }
-    if (year <= 0) year -= 1;  // no year 0: astronomical 0 is 1 B.C.
-    int n = snprintf(buf, size, "%s%04lld-%02d-%02dT%02d:%02d:%02ld.%03ld", year < 0 ? "-" : "",
+    int n = snprintf(buf, size, "%s%04ld-%02d-%02dT%02d:%02d:%02ld.%03ld", year < 0 ? "-" : "",
                      year < 0 ? -year : year, month, day, hour, minute, ms / 1000, ms % 1000);
     if (n < 0 || (size_t)n >= size) {
         if (size > 0) buf[0] = '\0';

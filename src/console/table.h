@@ -81,8 +81,8 @@ void msgname(char *dst, size_t size, const char *s, size_t len);
 // Name of an enum evstate, or null for EV_NONE and unknown values.
 const char *evname(int state);
 
-// Writes JD as "YYYY-MM-DDTHH:MM:SS.sss" (the report's millisecond; Julian
-// calendar before 1582 October 15; -0001 is 1 B.C.) into buf (32 bytes).
+// Writes JD as ISO 8601's "YYYY-MM-DDTHH:MM:SS.sss" (the report's millisecond; proleptic
+// Gregorian calendar, 0000 is 1 B.C.) into buf (32 bytes).
 // Returns 0, or -1 with buf empty for a JD outside -0.5 to 21442328.5.
 int isotime(double jd, char *buf, size_t size);
 

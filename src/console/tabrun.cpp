@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -44,13 +45,6 @@ int copyfile(FILE *f, FILE *g) {
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
         if (fwrite(buf, 1, n, g) != n) return -1;
     return ferror(f) ? -1 : 0;
-}
-
-// Julian date of the option's starting date (input time scale).
-double startjd(const struct optdate *d) {
-    if (d->isjd) return d->jd;
-    return caltoj(d->year, d->month, (double)d->day) +
-           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
 }
 
 // ISO 8601 of the instant t in UT, marked "Z"; empty for none (-1).
@@ -198,6 +192,26 @@ int inputclash(const struct orlopts *o, const char *config, char *msg) {
     return 0;
 }
 
+// The message of an ephemeris that cannot serve the run.  Returns 1.
+int ephfailed(const deerror &e, FILE *diag, char *msg) {
+    if (!despk) {  // the file itself could not be used; said above
+        if (defile[0])
+            snprintf(msg, MSGLEN, "orl430: cannot use the ephemeris %s", defile);
+        else
+            snprintf(msg, MSGLEN, "orl430: no ephemeris named: give --ephemeris FILE, or name one "
+                                  "on line 8 of the configuration");
+        return 1;
+    }
+    if (e.kind == DE_ABSENT) {  // the body the file lacks, named
+        snprintf(msg, MSGLEN, "orl430: %s", e.line);
+        return 1;
+    }
+    fflush(stdout);
+    defailed(e, diag);  // the details, shown before the closing line
+    snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve JD %.7f TT", defile, e.J);
+    return 1;
+}
+
 // The run itself, with standard output already pointing where the report
 // or the library's messages belong.  0, 1 or 2 (a usage error) with the
 // reason in msg; -1 on a write error.
@@ -229,9 +243,43 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
     const char *name = "";
     if (pickobject(o, &tg, &name, msg)) return 1;
 
+    // The file opened, and the last date checked against it, before work
+    // starts: a run that cannot reach its end is refused at once.
+    const double jd0 = optjd(&o->start);
+    // What the opening prints is kept aside; the report opens the file again
+    // where it always has, so that it stays the dialogue's report.
+    fflush(stdout);
+    const int keep = dup(STDOUT_FILENO);
+    dup2(fileno(diag), STDOUT_FILENO);
+    bool opened = true;
+    try {
+        deready(objnum >= 1 && objnum <= 9 ? planet_of(objnum) : nullptr);
+    } catch (const deerror &e) {
+        opened = false;
+        ephfailed(e, diag, msg);
+    }
+    fflush(stdout);
+    dup2(keep, STDOUT_FILENO);
+    close(keep);
+    if (!opened) return 1;
+    if (fflush(diag) == 0 && ftruncate(fileno(diag), 0) == 0) rewind(diag);
+    double J0, J1;
+    if (!o->events && o->count > 1 && servedspan(&tg, &J0, &J1)) {
+        const double last = jd0 + (double)(o->count - 1) * o->step;
+        const double tt = jdflag == 2 ? last + deltat(2000.0 + (last - 2451545.0) / 365.25) / 86400.0 : last;
+        if (!(tt >= J0 && tt <= J1)) {
+            char a[32], b[32];
+            if (isotime(J0, a, sizeof a) != 0) a[0] = '\0';
+            if (isotime(J1, b, sizeof b) != 0) b[0] = '\0';
+            snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve the last date, JD %.7f: it "
+                                  "covers JD %.1f to %.1f TT (%.10s to %.10s)", defile, last, J0, J1, a, b);
+            return 1;
+        }
+    }
+    if (o->format == FMT_REPORT && !o->events) declose();
+
     if (o->events) return eventstable(o, &tg, out, chart, msg);
 
-    const double jd0 = startjd(&o->start);
     if (o->format == FMT_REPORT)
         heading(&tg);
     else if (writehead(out, o->format, o->cols, o->ncols) != 0)
@@ -263,22 +311,7 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
             if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
         }
     } catch (const deerror &e) {
-        if (!despk) {  // the file itself could not be used; said above
-            if (defile[0])
-                snprintf(msg, MSGLEN, "orl430: cannot use the ephemeris %s", defile);
-            else
-                snprintf(msg, MSGLEN, "orl430: no ephemeris named: give --ephemeris FILE, or name one "
-                                      "on line 8 of the configuration");
-            return 1;
-        }
-        if (e.kind == DE_ABSENT) {  // the body the file lacks, named
-            snprintf(msg, MSGLEN, "orl430: %s", e.line);
-            return 1;
-        }
-        fflush(stdout);
-        defailed(e, diag);  // the details, shown before the closing line
-        snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve JD %.7f TT", defile, e.J);
-        return 1;
+        return ephfailed(e, diag, msg);
     }
     return 0;
 }
@@ -478,9 +511,12 @@ int orlcli(int argc, char *const argv[]) {
     }
     if (o.events && o.has_tz && !o.tz.isoffset) {
         struct tzone z;
-        if (zone_parse(o.tz.name, &z) != 0) {
-            fprintf(stderr, "orl430: --tz %s: no such time zone in the system's tz database\n"
-                            "Try 'orl430 --help' for more information.\n", o.tz.name);
+        int zr = zone_parse(o.tz.name, &z);
+        if (zr != 0) {
+            fprintf(stderr, "orl430: --tz %s: %s\nTry 'orl430 --help' for more information.\n", o.tz.name,
+                    zr == -2 ? "the zone counts leap seconds, so its clock is not UT plus an offset; "
+                               "take the zone of the same name outside right/"
+                             : "no such time zone in the system's tz database");
             return 2;
         }
     }

@@ -121,23 +121,29 @@ bool parse_offset(const char *s, long *off) {
 
 // A zone name: words of letters, digits, '_', '-' and '+' joined by single
 // '/' (no '.', so nothing outside the zone directory), naming a TZif file.
-bool zone_file(const char *name) {
+// 1 for a zone file under ZONEDIR, 0 for none, -1 for one that counts leap
+// seconds (as the right/ tree does): its clock is not UTC plus an offset.
+int zone_file(const char *name) {
     size_t len = std::strlen(name);
-    if (len == 0 || len >= sizeof(tzone::name)) return false;
-    if (name[0] == '/' || name[len - 1] == '/' || std::strstr(name, "//")) return false;
+    if (len == 0 || len >= sizeof(tzone::name)) return 0;
+    if (name[0] == '/' || name[len - 1] == '/' || std::strstr(name, "//")) return 0;
     for (size_t i = 0; i < len; i++) {
         char c = name[i];
         bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                   c == '_' || c == '-' || c == '+' || c == '/';
-        if (!ok) return false;
+        if (!ok) return 0;
     }
     std::string path = std::string(ZONEDIR) + name;
     FILE *fp = std::fopen(path.c_str(), "rb");
-    if (!fp) return false;
-    char magic[4];
-    bool tzif = std::fread(magic, 1, 4, fp) == 4 && std::memcmp(magic, "TZif", 4) == 0;
+    if (!fp) return 0;
+    // The header: "TZif", version, 15 reserved bytes, then six big-endian
+    // counts of which the third is the number of leap-second records.
+    unsigned char head[44];
+    bool tzif = std::fread(head, 1, sizeof head, fp) == sizeof head && std::memcmp(head, "TZif", 4) == 0;
     std::fclose(fp);
-    return tzif;
+    if (!tzif) return 0;
+    const unsigned char *leap = head + 28;
+    return (leap[0] | leap[1] | leap[2] | leap[3]) ? -1 : 1;
 }
 
 }  // namespace
@@ -172,8 +178,8 @@ int zone_parse(const char *text, tzone *z) {
     } else if (text[0] == '+' || text[0] == '-') {
         if (!parse_offset(text, &r.offset)) return -1;
         r.fixed = 1;
-    } else if (!zone_file(text)) {
-        return -1;
+    } else if (int f = zone_file(text); f != 1) {
+        return f == 0 ? -1 : -2;
     }
     std::snprintf(r.name, sizeof r.name, "%s", text);
     *z = r;

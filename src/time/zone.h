@@ -24,7 +24,8 @@ struct zlocal {
 
 // Reads a zone: "Z" or "UTC", an offset "+hh", "+hh:mm" or "+hhmm" (or "-",
 // hh 00-23, mm 00-59), or the name of a zone file under /usr/share/zoneinfo.
-// Returns 0 with *z set, or -1 with *z unchanged (unknown name, bad syntax).
+// Returns 0 with *z set; -1 (unknown name, bad syntax) or -2 (a zone that counts
+// leap seconds, such as right/UTC) with *z unchanged.
 int zone_parse(const char *text, tzone *z);
 
 // Local date and time in zone z of the UT Julian date jd, rounded first to a

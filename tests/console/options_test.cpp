@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/eventstab.h"
 #include "console/options.h"
 
 namespace {
@@ -34,14 +35,16 @@ TEST(Options, Dates) {
         {"2026-12-23T20:00:30.25", 0, 0, 2026, 12, 23, 20, 0, 30.25},
         {"2026-12-23 06:07:08", 0, 0, 2026, 12, 23, 6, 7, 8},
         {"-0500-03-01", 0, 0, -500, 3, 1, 0, 0, 0},
-        {"-4713-01-01T00:00", 0, 0, -4713, 1, 1, 0, 0, 0},
+        {"-4713-11-24T00:00", 0, 0, -4713, 11, 24, 0, 0, 0},  // JD -0.5
         {"53994-12-31T23:59:59.999", 0, 0, 53994, 12, 31, 23, 59, 59.999},
+        // ISO 8601: the Gregorian calendar throughout, astronomical years.
         {"1582-10-04", 0, 0, 1582, 10, 4, 0, 0, 0},
+        {"1582-10-10", 0, 0, 1582, 10, 10, 0, 0, 0},
         {"1582-10-15", 0, 0, 1582, 10, 15, 0, 0, 0},
-        {"1500-02-29", 0, 0, 1500, 2, 29, 0, 0, 0},    // Julian leap year
         {"2000-02-29", 0, 0, 2000, 2, 29, 0, 0, 0},
-        {"-0001-02-29", 0, 0, -1, 2, 29, 0, 0, 0},     // 1 B.C. is a leap year
-        {"-0005-02-29", 0, 0, -5, 2, 29, 0, 0, 0},     // and so is 5 B.C.
+        {"0000-01-01", 0, 0, 0, 1, 1, 0, 0, 0},        // 1 B.C.
+        {"0000-02-29", 0, 0, 0, 2, 29, 0, 0, 0},       // divisible by 400: a leap year
+        {"-0004-02-29", 0, 0, -4, 2, 29, 0, 0, 0},     // 5 B.C.
         {"JD2461033.5", 1, 2461033.5, 0, 0, 0, 0, 0, 0},
         {"jd2461033.5", 1, 2461033.5, 0, 0, 0, 0, 0, 0},
         {"JD2461033", 1, 2461033.0, 0, 0, 0, 0, 0, 0},
@@ -59,9 +62,10 @@ TEST(Options, Dates) {
         {"-0002-02-29", "no such day"},  // 2 B.C.
         {"2026-04-31", "no such day"},
         {"2026-01-00", "no such day"},
-        {"1582-10-05", "left out of the calendar"},
-        {"1582-10-14", "left out of the calendar"},
-        {"0000-01-01", "no year 0"},
+        {"1500-02-29", "no such day"},   // a leap year only in the Julian calendar
+        {"-0001-02-29", "no such day"},  // 2 B.C.
+        {"-0100-02-29", "no such day"},
+        {"-4713-11-23T23:59", "-4713-11-24"},  // before JD -0.5
         {"-4714-12-31", "year must be -4713 to 53994"},
         {"53995-01-01", "year must be -4713 to 53994"},
         {"2026-12-23T24:00", "hour must be 00 to 23"},
@@ -108,6 +112,27 @@ TEST(Options, Dates) {
         const char *why = parsedate(c.s, &d);
         ASSERT_NE(why, nullptr) << c.s;
         EXPECT_NE(strstr(why, c.why), nullptr) << c.s << ": " << why;
+    }
+}
+
+// An ISO 8601 --start is one instant and one day for the table and for the
+// events table: the proleptic Gregorian date of erfa.cal2jd.
+TEST(Options, IsoDatesNameOneDayInBothTables) {
+    const struct {
+        const char *s;
+        double jd;
+    } cases[] = {
+        {"1000-03-01", 2086361.5}, {"0000-01-01", 1721059.5}, {"-0001-12-31", 1721058.5},
+        {"1582-10-10", 2299155.5}, {"2026-12-23T18:00", 2461398.25},
+    };
+    tzone utc;
+    ASSERT_EQ(zone_parse("Z", &utc), 0);
+    for (const auto &c : cases) {
+        orlopts o;
+        memset(&o, 0, sizeof o);
+        ASSERT_EQ(parsedate(c.s, &o.start), nullptr) << c.s;
+        EXPECT_EQ(optjd(&o.start), c.jd) << c.s;
+        EXPECT_EQ(events_first_date(&o, &utc), (long)std::floor(c.jd + 0.5)) << c.s;
     }
 }
 
