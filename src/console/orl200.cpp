@@ -234,6 +234,11 @@ static int dialogue(void) {
         try {
             if (passes(&tg)) return quit();
         } catch (const deerror &e) {
+            // A damaged record fails this date only, as a date without data.
+            if (e.kind == DE_CORRUPT) {
+                defailed(e, stdout);
+                continue;
+            }
             if (e.kind != DE_ABSENT) throw;
             printf("%s\n", e.line);  // only this object fails
         }

@@ -69,9 +69,11 @@ int evstate_of(const struct events *e) {
 
 // True when the catalogue file can be read; else the reason in msg.
 bool readable(const char *file, char *msg) {
-    FILE *f = fopen(file, "r");
+    int notregular;
+    FILE *f = openregular(file, &notregular);
     if (!f) {
-        snprintf(msg, MSGLEN, "orl430: catalogue %s: %s", file, strerror(errno));
+        snprintf(msg, MSGLEN, "orl430: catalogue %s: %s", file,
+                 notregular ? "not a regular file" : strerror(errno));
         return false;
     }
     fclose(f);
@@ -219,9 +221,11 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
     char path[4096];
     if (o->has_config) {
         snprintf(path, sizeof path, "%s", o->config);
-        FILE *f = fopen(path, "r");
+        int notregular;
+        FILE *f = openregular(path, &notregular);
         if (!f) {
-            snprintf(msg, MSGLEN, "orl430: --config %s: %s", o->config, strerror(errno));
+            snprintf(msg, MSGLEN, "orl430: --config %s: %s", o->config,
+                     notregular ? "not a regular file" : strerror(errno));
             return 1;
         }
         fclose(f);
@@ -502,9 +506,11 @@ int orlcli(int argc, char *const argv[]) {
         return 2;
     }
     if (o.has_config && !o.table) {
-        FILE *f = fopen(o.config, "r");
+        int notregular;
+        FILE *f = openregular(o.config, &notregular);
         if (!f) {
-            fprintf(stderr, "orl430: --config %s: %s\n", o.config, strerror(errno));
+            fprintf(stderr, "orl430: --config %s: %s\n", o.config,
+                    notregular ? "not a regular file" : strerror(errno));
             return 1;
         }
         fclose(f);

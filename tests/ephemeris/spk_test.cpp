@@ -530,7 +530,7 @@ TEST_F(SpkFixture, BadFilesAreRefusedWithTheReason) {
         {"first after last", 0, s1 + 32, m.addr[1].second + 1.0, nullptr,
          "segment 2 (body 301 relative to 3): first word address"},
         {"overlap", 0, Small::summary(2) + 32, m.addr[1].second * 1.0, nullptr,
-         "segments 2 and 3 overlap"},
+         "segments 2 (words 785 to 952) and 3 (words 952 to 1120) overlap"},
         {"record size", 1, m.trailer(0, 2), 36, nullptr,
          "segment 1 (body 10 relative to 0): record size 36 does not fit type 2"},
         {"record size not whole", 1, m.trailer(0, 2), 35.5, nullptr, "not a whole number"},
