@@ -81,8 +81,8 @@ bool readable(const char *file, char *msg) {
 }
 
 // The object's record and name for the options; the catalogue entries are
-// read here.  0, or 1 with the reason in msg.
-int pickobject(const struct orlopts *o, struct target *tg, const char **name, char *msg) {
+// read here, their readers' messages kept on diag.  0, or 1 with the reason in msg.
+int pickobject(const struct orlopts *o, struct target *tg, const char **name, FILE *diag, char *msg) {
     objnum = o->object;
     switch (objnum) {
     case 0: elobject = nullptr; *name = "Sun"; break;
@@ -93,7 +93,7 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
     case 88: {
         const char *cat = o->has_catalogue ? o->catalogue : starnam;
         if (!readable(cat, msg)) return 1;
-        if (loadstar(cat, o->star, &fstar, stdout) != 0) {
+        if (loadstar(cat, o->star, &fstar, diag) != 0) {
             snprintf(msg, MSGLEN, "orl430: --star %d: no usable star on line %d of %s", o->star,
                      o->star, cat);
             return 1;
@@ -105,7 +105,7 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
     case 99: {
         const char *cat = o->has_catalogue ? o->catalogue : orbnam;
         if (!readable(cat, msg)) return 1;
-        int rd = loadorbit(cat, o->orbit, &forbit, stdout);
+        int rd = loadorbit(cat, o->orbit, &forbit, diag);
         if (rd == 1) {
             snprintf(msg, MSGLEN, "orl430: --orbit %d: entry %d of %s is the Earth's orbit", o->orbit,
                      o->orbit, cat);
@@ -245,7 +245,7 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
 
     struct target tg;
     const char *name = "";
-    if (pickobject(o, &tg, &name, msg)) return 1;
+    if (pickobject(o, &tg, &name, diag, msg)) return 1;
 
     // The file opened, and the last date checked against it, before work
     // starts: a run that cannot reach its end is refused at once.

@@ -118,7 +118,7 @@ static bool opende(void) {
         }
         if (!memchr(defile, '\0', sizeof defile)) return false;
         derefused = true;
-        const int fd = open(defile, O_RDONLY);
+        const int fd = open(defile, O_RDONLY | O_NONBLOCK);  // no wait on a FIFO
         if (fd < 0) {
             printf("Can't find DE file <%s>\n", defile);
             continue;

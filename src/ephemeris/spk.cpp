@@ -493,8 +493,12 @@ const double *record(spkfile &f, int k, long long r, int *err) {
         if (!(sum <= COEFSUM_MAX)) {
             char name[80];
             segname(f, k, name, sizeof name);
-            say(f.why, sizeof f.why, "%s, record %lld of %d: damaged record (coefficients of "
-                "component %d sum to %g)", name, r + 1, s.nrec, part + 1, sum);
+            if (std::isfinite(sum))
+                say(f.why, sizeof f.why, "%s, record %lld of %d: damaged record (coefficients of "
+                    "component %d sum to %.3g, beyond any body)", name, r + 1, s.nrec, part + 1, sum);
+            else
+                say(f.why, sizeof f.why, "%s, record %lld of %d: damaged record (a coefficient of "
+                    "component %d is not a finite number)", name, r + 1, s.nrec, part + 1);
             *err = SPK_CORRUPT;
             return nullptr;
         }
