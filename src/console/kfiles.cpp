@@ -92,10 +92,6 @@ static bool scanword(const char *s, char *out, size_t n) {
 }
 
 // What a numeric setting may be, inclusive, by the bit of its line.
-struct cfgrange {
-    const char *what;
-    double lo, hi;
-};
 static const struct cfgrange cfglim[7] = {
     {"longitude", -360.0, 360.0},
     {"latitude", -90.0, 90.0},
@@ -136,6 +132,10 @@ static void getdbl(FILE *f, const char *path, double *v, int bit, int *mask,
         return;
     }
     *v = x;
+}
+
+const struct cfgrange *cfglimit(int line) {
+    return line >= 1 && line <= 7 && line != 6 ? &cfglim[line - 1] : nullptr;
 }
 
 void setsite(double lon, double lat, double h) {

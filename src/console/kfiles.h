@@ -18,6 +18,14 @@ extern int linenum;
 
 struct orlopts;
 
+// The values a numeric setting of the configuration may take, inclusive.
+struct cfgrange {
+    const char *what;  // "height", "pressure" ...
+    double lo, hi;
+};
+// Range of configuration line `line` (1-5 and 7); null for other lines.
+const struct cfgrange *cfglimit(int line);
+
 // Prints the banner, reads orl430_bsp.ini (or o's --config), applies o (null: none), derives tlat,
 // trho, Clightaud, Rearthau, opens eph.ans. Returns the mask of missing or unreadable lines 1-8
 // (bit 0: line 1), 0 with no file, KINIT_JDFLAG (nothing opened) for an illegal time-scale line.

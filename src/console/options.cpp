@@ -1,6 +1,7 @@
 // The command line: options, their values, the help and version texts.
 #include "console/options.h"
 
+#include "console/kfiles.h"
 #include "time/calendar.h"
 #include "time/zone.h"
 
@@ -338,6 +339,14 @@ const char *parsesite(const char *s, double *lon, double *lat, double *height, i
         return "expected LON,LAT or LON,LAT,HEIGHT: degrees east, degrees north, metres";
     if (!(v[0] >= -360.0 && v[0] <= 360.0)) return "the longitude must be -360 to 360 degrees";
     if (!(v[1] >= -90.0 && v[1] <= 90.0)) return "the latitude must be -90 to 90 degrees";
+    if (n == 3) {
+        static char why[96];
+        const cfgrange *h = cfglimit(3);
+        if (!(v[2] >= h->lo && v[2] <= h->hi)) {
+            snprintf(why, sizeof why, "the height must be %g to %g metres", h->lo, h->hi);
+            return why;
+        }
+    }
     *lon = v[0];
     *lat = v[1];
     *hasheight = n == 3;
@@ -349,8 +358,17 @@ const char *parseweather(const char *s, double *temp, double *pressure) {
     double v[2];
     if (numlist(s, v, 2) != 2)
         return "expected TEMP,PRESSURE: degrees Celsius, millibars";
-    if (!(v[0] > -273.15)) return "the temperature must be above -273.15 C";
-    if (!(v[1] >= 0.0)) return "the pressure must be 0 millibars or more";
+    // The configuration file's ranges.
+    static char why[96];
+    const cfgrange *t = cfglimit(4), *p = cfglimit(5);
+    if (!(v[0] >= t->lo && v[0] <= t->hi)) {
+        snprintf(why, sizeof why, "the temperature must be %g to %g C", t->lo, t->hi);
+        return why;
+    }
+    if (!(v[1] >= p->lo && v[1] <= p->hi)) {
+        snprintf(why, sizeof why, "the pressure must be %g to %g millibars", p->lo, p->hi);
+        return why;
+    }
     *temp = v[0];
     *pressure = v[1];
     return nullptr;
@@ -508,6 +526,11 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return badvalue(err, name, v, "expected tt, ut or equal");
     case O_DELTAT:
         if ((why = parsenum(v, &r->deltat))) return badvalue(err, name, v, "expected seconds");
+        if (const cfgrange *d = cfglimit(7); !(r->deltat >= d->lo && r->deltat <= d->hi)) {
+            char range[96];
+            snprintf(range, sizeof range, "Delta T must be %g to %g seconds", d->lo, d->hi);
+            return badvalue(err, name, v, range);
+        }
         r->has_deltat = 1;
         return 0;
     case O_EPHEMERIS:

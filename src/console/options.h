@@ -103,9 +103,9 @@ const char *parsedate(const char *s, struct optdate *d);
 // h, m or s ("6h", "30m", "10s").  *days is the interval in days.
 const char *parsestep(const char *s, double *days);
 // Reads "LON,LAT[,HEIGHT]": degrees east (-360 to 360), geodetic latitude
-// (-90 to 90), metres.  *hasheight is 1 when the height was given.
+// (-90 to 90), metres (the configuration's range).  *hasheight is 1 when given.
 const char *parsesite(const char *s, double *lon, double *lat, double *height, int *hasheight);
-// Reads "TEMP,PRESSURE": degrees Celsius above -273.15, millibars, 0 or more.
+// Reads "TEMP,PRESSURE": degrees Celsius and millibars within the configuration's ranges.
 const char *parseweather(const char *s, double *temp, double *pressure);
 // Reads a zone: an offset "+05:30", "-08:00", "+0530", "-08", "Z", or a
 // zone name such as "Europe/Berlin" or "UTC" (*tz->name points into s).

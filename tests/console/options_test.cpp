@@ -173,6 +173,8 @@ TEST(Options, SitesAndWeather) {
         {"-71.13,42.17,120", -71.13, 42.17, 120, 1},
         {"360,90,-10.5", 360, 90, -10.5, 1},
         {"-360,-90", -360, -90, 0, 0},
+        {"0,0,-500", 0, 0, -500, 1},  // the configuration file's range of heights
+        {"0,0,10000", 0, 0, 10000, 1},
     };
     for (const Site &c : sites) {
         double lon = -1, lat = -1, height = 0;
@@ -195,6 +197,9 @@ TEST(Options, SitesAndWeather) {
         {"1, 2", "expected LON,LAT"},
         {"400,0", "longitude must be -360 to 360"},
         {"0,90.5", "latitude must be -90 to 90"},
+        {"0,0,10000.5", "the height must be -500 to 10000 metres"},
+        {"0,0,-501", "the height must be -500 to 10000 metres"},
+        {"0,0,1e9", "the height must be -500 to 10000 metres"},
     };
     for (const Bad &c : badsites) {
         double lon, lat, height;
@@ -211,6 +216,8 @@ TEST(Options, SitesAndWeather) {
     const Weather weather[] = {
         {"20,1013", 20, 1013},
         {"-40.5,0", -40.5, 0},
+        {"-100,1100", -100, 1100},  // the configuration file's ranges
+        {"70,0", 70, 0},
     };
     for (const Weather &c : weather) {
         double t = -1, p = -1;
@@ -222,8 +229,10 @@ TEST(Options, SitesAndWeather) {
         {"20", "expected TEMP,PRESSURE"},
         {"20,1013,5", "expected TEMP,PRESSURE"},
         {"warm,1013", "expected TEMP,PRESSURE"},
-        {"-273.15,1000", "above -273.15"},
-        {"20,-1", "pressure must be 0"},
+        {"-273.15,1000", "temperature must be -100 to 70 C"},
+        {"70.1,1000", "temperature must be -100 to 70 C"},
+        {"20,-1", "pressure must be 0 to 1100 millibars"},
+        {"20,1e6", "pressure must be 0 to 1100 millibars"},
     };
     for (const Bad &c : badweather) {
         double t, p;
@@ -458,6 +467,8 @@ TEST(Options, CommandLines) {
         {{"--output="}, 2, "--output '': expected a file name", nullptr},
         {{"--site", "200,100"}, 2, "--site '200,100': the latitude", nullptr},
         {{"--weather", "20"}, 2, "--weather '20': expected TEMP,PRESSURE", nullptr},
+        {{"--delta-t", "1e8"}, 2, "--delta-t '1e8': Delta T must be -1e+07 to 1e+07 seconds", nullptr},
+        {{"--delta-t", "-10000001"}, 2, "Delta T must be -1e+07 to 1e+07 seconds", nullptr},
         {{"--delta-t", "lots"}, 2, "--delta-t 'lots': expected seconds", nullptr},
         {{"--step", "fast"}, 2, "--step 'fast': expected days", nullptr},
         {{"--step", "1e300"}, 2, "--step '1e300': the interval is longer than the calendar", nullptr},
