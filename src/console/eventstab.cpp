@@ -113,7 +113,12 @@ const char *const WEEKDAY[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}
 int write_row(FILE *out, int fmt, const tzone *z, const evrow &r) {
     char date[24], ut[48] = "", local[48] = "", alt[24] = "", az[24] = "";
     civil_date(r.jdn, date, sizeof date);
-    if (r.has_time && (ut_iso(r.ut, ut, sizeof ut) < 0 || zone_iso(z, r.ut, local, sizeof local) < 0))
+    // Both times from one instant, rounded to the second within the row's
+    // date: an event in its last half second is not put on the next date.
+    double t = r.ut;
+    zlocal lt;
+    if (r.has_time && zone_local(z, t, 1, &lt) == 0 && lt.jdn > r.jdn) t -= 0.5 / 86400.0;
+    if (r.has_time && (ut_iso(t, ut, sizeof ut) < 0 || zone_iso(z, t, local, sizeof local) < 0))
         return -1;
     if (r.has_alt) std::snprintf(alt, sizeof alt, "%.4f", r.alt);
     if (r.has_az) std::snprintf(az, sizeof az, "%.4f", r.az);

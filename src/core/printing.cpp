@@ -8,22 +8,42 @@
 #include "core/constants.h"
 #include "core/state.h"
 
-int hms(double x) {
+namespace {
+
+// x (radians) as hours, minutes and milliseconds of time, rounded to the
+// millisecond; h is 24 when x rounds up to a full turn.
+void hmsparts(double x, int *h, int *m, long *ms) {
     double s = x * (12.0 / PI);
     if (s < 0.0) s += 24.0;
-    int h = (int)s;
-    double f = (s - h) * 60.0;
-    int m = (int)f;
-    double sec = (f - m) * 60.0;
-    long ms = (long)(sec * 1000.0 + 0.5);
-    if (ms > 59999) {
-        ms -= 60000;
-        m += 1;
-        if (m > 59) {
-            m -= 60;
-            h += 1;
+    *h = (int)s;
+    double f = (s - *h) * 60.0;
+    *m = (int)f;
+    double sec = (f - *m) * 60.0;
+    *ms = (long)(sec * 1000.0 + 0.5);
+    if (*ms > 59999) {
+        *ms -= 60000;
+        *m += 1;
+        if (*m > 59) {
+            *m -= 60;
+            *h += 1;
         }
     }
+}
+
+}  // namespace
+
+int hmsfullturn(double x) {
+    int h, m;
+    long ms;
+    hmsparts(x, &h, &m, &ms);
+    return h >= 24;
+}
+
+int hms(double x) {
+    int h, m;
+    long ms;
+    hmsparts(x, &h, &m, &ms);
+    if (h >= 24) h -= 24;  // a hair below 24h is 0h
     printf("%3dh %02dm %02ld.%03lds  ", h, m, ms / 1000, ms % 1000);
     return 0;
 }
@@ -40,7 +60,17 @@ int dms(double x) {
     double f = (s - d) * 60.0;
     int m = (int)f;
     double sec = (f - m) * 60.0;
-    printf("%3dd %02d' %05.2f\"  ", d, m, sec);
+    // Seconds that round up to 60.00 carry into the minutes and degrees.
+    char ss[32];
+    snprintf(ss, sizeof ss, "%05.2f", sec);
+    if (ss[0] == '6' && ss[1] == '0') {
+        snprintf(ss, sizeof ss, "00.00");
+        if (++m > 59) {
+            m = 0;
+            d++;
+        }
+    }
+    printf("%3dd %02d' %s\"  ", d, m, ss);
     return 0;
 }
 

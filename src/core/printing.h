@@ -3,9 +3,13 @@
 #ifndef ORL_CORE_PRINTING_H
 #define ORL_CORE_PRINTING_H
 
-// Prints the angle x (radians) as hours, minutes and seconds of time.
+// Prints the angle x (radians) as hours, minutes and seconds of time, to the
+// millisecond (a value that rounds up to 24h prints as 0h).
 int hms(double x);
-// Prints the angle x (radians) as degrees, minutes and seconds of arc.
+// True when hms(x) rounds x up to a full turn, 24h (so a time of day is the next date's 0h).
+int hmsfullturn(double x);
+// Prints the angle x (radians) as degrees, minutes and seconds of arc, to the
+// hundredth of a second (60.00" carried into the minutes and degrees).
 int dms(double x);
 // Prints "msg  R.A. <hms>Dec. <dms>" and a newline for the polar triple pol
 // (radians), while prtflg is set.

@@ -94,60 +94,67 @@ int bc_jtoc(double J, int *year, int *month, int *day) {
 }
 
 int jtocals(double J, const char *scale) {
-    long a;
-    long year;
-    int mon, dom;
-    bool bc = J < 1721423.5;
+    for (int pass = 0;; pass++) {
+        long a;
+        long year;
+        int mon, dom;
+        bool bc = J < 1721423.5;
 
-    // A date hundreds of millions of years away (or not a number) has day
-    // numbers beyond the integer arithmetic below: no calendar date.
-    if (!(std::fabs(J) < 1e11)) {
-        if (prtflg) printf("Year out of range.\n");
+        // A date hundreds of millions of years away (or not a number) has day
+        // numbers beyond the integer arithmetic below: no calendar date.
+        if (!(std::fabs(J) < 1e11)) {
+            if (prtflg) printf("Year out of range.\n");
+            return 0;
+        }
+
+        if (J < 4748.5) {
+            int y, mo, d;
+            bc_jtoc(J, &y, &mo, &d);
+            a = (long)floor(J + 0.5);
+            year = -y;  // printed as a positive B.C. number; cyear stays
+            mon = mo;
+            dom = d;
+        } else {
+            a = (long)(J + 0.5);
+            long B;
+            if (a < 2299160.5) {
+                B = a + 1524;
+            } else {
+                long alpha = (100 * a + 3204500) / 3652425;
+                B = a + 1486 + alpha - alpha / 4;
+            }
+            long C = (100 * B - 12210) / 36525;
+            long D = (36525 * C) / 100;
+            long E = (100 * (B - D)) / 3061;
+            dom = (int)(B - D - (306 * E) / 10);
+            mon = (int)(E > 13 ? E - 13 : E - 1);
+            year = (mon == 1 || mon == 2) ? C - 4715 : C - 4716;
+            cyear = year;
+            if (bc) {
+                year = 1 - year;
+                cyear = -year;
+            }
+        }
+
+        int wd = a > 0 ? (int)((a + 1) % 7) : (int)(6 - ((5 - a) % 7));
+        double g = dom + (J - a + 0.5);
+        // A time of day that rounds up to 24h is the next date's 0h.
+        if (pass == 0 && hmsfullturn(2.0 * PI * (g - floor(g)))) {
+            J = (double)a + 0.5;
+            continue;
+        }
+
+        if (prtflg) {
+            if (bc)
+                printf("%ld B.C. ", year);
+            else
+                printf("%ld ", year);
+            printf("%s %d %s", months[mon - 1], (int)g, days[wd]);
+            hms(2.0 * PI * (g - floor(g)));
+            printf("%s\n", scale ? scale : "");
+        }
         return 0;
     }
-
-    if (J < 4748.5) {
-        int y, mo, d;
-        bc_jtoc(J, &y, &mo, &d);
-        a = (long)floor(J + 0.5);
-        year = -y;  // printed as a positive B.C. number; cyear stays
-        mon = mo;
-        dom = d;
-    } else {
-        a = (long)(J + 0.5);
-        long B;
-        if (a < 2299160.5) {
-            B = a + 1524;
-        } else {
-            long alpha = (100 * a + 3204500) / 3652425;
-            B = a + 1486 + alpha - alpha / 4;
-        }
-        long C = (100 * B - 12210) / 36525;
-        long D = (36525 * C) / 100;
-        long E = (100 * (B - D)) / 3061;
-        dom = (int)(B - D - (306 * E) / 10);
-        mon = (int)(E > 13 ? E - 13 : E - 1);
-        year = (mon == 1 || mon == 2) ? C - 4715 : C - 4716;
-        cyear = year;
-        if (bc) {
-            year = 1 - year;
-            cyear = -year;
-        }
-    }
-
-    int wd = a > 0 ? (int)((a + 1) % 7) : (int)(6 - ((5 - a) % 7));
-    double g = dom + (J - a + 0.5);
-
-    if (prtflg) {
-        if (bc)
-            printf("%ld B.C. ", year);
-        else
-            printf("%ld ", year);
-        printf("%s %d %s", months[mon - 1], (int)g, days[wd]);
-        hms(2.0 * PI * (g - floor(g)));
-        printf("%s\n", scale ? scale : "");
-    }
-    return 0;
 }
 
 int jtocal(double J) {

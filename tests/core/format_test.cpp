@@ -46,7 +46,9 @@ TEST(Hms, Formats) {
         // Seconds that round to 60.000 carry into minutes and hours.
         {hmsrad(12, 59, 59.9996), " 13h 00m 00.000s  "},
         {hmsrad(3, 14, 59.9999), "  3h 15m 00.000s  "},
-        {2 * PI - 1e-12, " 24h 00m 00.000s  "},
+        // A hair below 24h is 0h, as the angle is.
+        {2 * PI - 1e-12, "  0h 00m 00.000s  "},
+        {hmsrad(23, 59, 59.9996), "  0h 00m 00.000s  "},
     };
     for (const Case &c : cases) EXPECT_EQ(printed([&] { hms(c.x); }), c.text) << c.x;
 }
@@ -60,8 +62,11 @@ TEST(Dms, Formats) {
         {0.0, "    0d 00' 00.00\"  "},
         {dmsrad(123, 4, 5.67), "  123d 04' 05.67\"  "},
         {-dmsrad(45, 59, 1.5), " - 45d 59' 01.50\"  "},
-        // No rounding carry: seconds just below 60 print as 60.00.
-        {dmsrad(10, 0, 59.996), "   10d 00' 60.00\"  "},
+        // Seconds that round to 60.00 carry into minutes and degrees.
+        {dmsrad(10, 0, 59.996), "   10d 01' 00.00\"  "},
+        {dmsrad(0, 59, 59.996), "    1d 00' 00.00\"  "},
+        {-dmsrad(89, 59, 59.999), " - 90d 00' 00.00\"  "},
+        {dmsrad(10, 0, 59.994), "   10d 00' 59.99\"  "},
     };
     for (const Case &c : cases) EXPECT_EQ(printed([&] { dms(c.x); }), c.text) << c.x;
 }
