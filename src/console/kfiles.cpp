@@ -13,6 +13,7 @@
 #include "console/options.h"
 #include "console/paths.h"
 #include "core/constants.h"
+#include "core/printing.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "ephemeris/lunpck.h"
@@ -544,8 +545,11 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
                CATLINE);
         return 0;
     }
-    if (name)
-        snprintf(name, namesize, "%s", w[nnum]);
+    if (name) {  // cut at a character boundary, never inside a UTF-8 sequence
+        size_t len = utf8cut(w[nnum], (size_t)namesize - 1);
+        memcpy(name, w[nnum], len);
+        name[len] = '\0';
+    }
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "console/kfiles.h"
 #include "constellations/constel.h"
 #include "core/answer.h"
+#include "core/printing.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "librations/librations.h"
@@ -268,7 +269,11 @@ static bool passes(const struct target *tg) {
         return false;
     }
 
-    if (elobject) printf("\n                  %s\n", ((struct orbit *)elobject)->name);
+    if (elobject) {
+        char shown[sizeof(((struct orbit *)elobject)->name)];
+        printf("\n                  %s\n",
+               headingname(((struct orbit *)elobject)->name, shown, sizeof shown));
+    }
     jdstart = JD;
     for (itab = 0; itab < ntab; itab++) {
         JD = jdstart + (double)itab * djd;

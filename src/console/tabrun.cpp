@@ -23,6 +23,7 @@
 #include "constellations/constel.h"
 #include "core/angles.h"
 #include "core/constants.h"
+#include "core/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
@@ -136,8 +137,10 @@ void heading(const struct target *tg) {
         printf("\n                   The Moon\n");
     else if (tg->kind == TARGET_STAR)
         showcname(tg->star->name);
-    else
-        printf("\n                  %s\n", tg->orbit->name);
+    else {
+        char shown[sizeof tg->orbit->name];
+        printf("\n                  %s\n", headingname(tg->orbit->name, shown, sizeof shown));
+    }
 }
 
 // The events table in place of the tabulation; its message kept in msg.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/printing.h"
 #include "frames/precess.h"
 
 // Abbreviation, blank, Latin genitive.  The order is fixed: bndries refers
@@ -508,6 +509,7 @@ int showcname(const char *in)
     for (size_t i = 0; i < n; i++)
         if (buf[i] == '_')
             buf[i] = ' ';
-    printf("\n              %s\n", buf);
+    char shown[sizeof buf];
+    printf("\n              %s\n", headingname(buf, shown, sizeof shown));
     return 0;
 }

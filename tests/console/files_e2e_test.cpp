@@ -192,4 +192,24 @@ TEST(Files, CheckRefusesSegmentsWithoutACommonDate) {
     EXPECT_EQ(r.out.find("Usable"), std::string::npos) << r.out;
 }
 
+// A catalogue name longer than the record keeps is cut before a UTF-8
+// sequence it would split; the report's heading shows control bytes as '?'.
+TEST(Files, CatalogueNamesStayValidText) {
+    const std::string first = "2459800.5 10.6 80.3 73.5 2.77 0.214\n0.0786 334.3 2451545.0 3.33 0.65 ";
+    const std::string cat = first + "abcdefghijklmn\xc3\xa9\n" + first + "Ceres\x1b[2J\n-1\n";
+    RunSetup s = setup_with({"--orbit", "1", "--start", "2026-01-01", "--format", "csv",
+                             "--columns", "object", "--catalogue", "o.cat"});
+    s.files.push_back({"o.cat", cat});
+    RunResult r = run_orl430(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "object\r\nabcdefghijklmn\r\n");
+
+    RunSetup h = setup_with({"--orbit", "2", "--start", "2026-01-01", "--catalogue", "o.cat"});
+    h.files.push_back({"o.cat", cat});
+    RunResult hr = run_orl430(h);
+    ASSERT_EQ(hr.status, 0) << hr.err;
+    EXPECT_NE(hr.out.find("\n                  Ceres?[2J\n"), std::string::npos) << hr.out.substr(0, 200);
+    EXPECT_EQ(hr.out.find('\x1b'), std::string::npos);
+}
+
 }  // namespace

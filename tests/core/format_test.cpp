@@ -216,3 +216,27 @@ TEST(AngleHelpers, Reductions) {
     for (const Case &c : cases)
         EXPECT_NEAR(zatan2(c.x, c.y), c.a, 1e-15) << c.x << "," << c.y;
 }
+
+// Names are cut at a character boundary of UTF-8 text, never inside a
+// sequence; in a heading control characters show as '?'.
+TEST(Names, CutAtCharacterBoundariesAndShownPrintable) {
+    struct Case {
+        const char *s;
+        size_t max;
+        size_t len;
+    } cases[] = {
+        {"Ceres", 15, 5},
+        {"Ceres", 3, 3},
+        {"abcdefghijklmn\xc3\xa9", 15, 14},          // e-acute would be split: left out
+        {"abcdefghijklm\xc3\xa9", 15, 15},           // it fits whole
+        {"abcdefghijkl\xe2\x82\xac", 14, 12},        // the euro sign, three bytes
+        {"abcdefghijk\xf0\x9f\x8c\x99", 14, 11},     // a four-byte sequence
+        {"abcdefghijk\xf0\x9f\x8c\x99x", 15, 15},
+        {"\xc3\xa9\xc3\xa9", 1, 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(utf8cut(c.s, c.max), c.len) << c.s << " " << c.max;
+    char buf[16];
+    EXPECT_STREQ(headingname("Ceres\x1b[31m\x7f", buf, sizeof buf), "Ceres?[31m?");
+    EXPECT_STREQ(headingname("abcdefghijklmn\xc3\xa9", buf, sizeof buf), "abcdefghijklmn");
+    EXPECT_STREQ(headingname("M\xc3\xa9nard", buf, sizeof buf), "M\xc3\xa9nard");
+}
