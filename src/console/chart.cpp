@@ -45,7 +45,7 @@ int utf8_length(const unsigned char *s) {
 }
 
 // Text as XML character data: the markup characters escaped, control
-// characters and bytes that are not UTF-8 written as '?'.
+// characters (C0, DEL and C1) and bytes that are not UTF-8 written as '?'.
 void put_text(FILE *fp, const char *text) {
     const unsigned char *s = (const unsigned char *)(text ? text : "");
     while (*s) {
@@ -55,14 +55,15 @@ void put_text(FILE *fp, const char *text) {
         else if (c == '>') fputs("&gt;", fp);
         else if (c == '"') fputs("&quot;", fp);
         else if (c == '\'') fputs("&apos;", fp);
-        else if (c < 0x20) fputc('?', fp);
+        else if (c < 0x20 || c == 0x7F) fputc('?', fp);
         else if (c < 0x80) fputc((int)c, fp);
         else {
             int n = utf8_length(s);
             if (n == 0) {
                 fputc('?', fp);
             } else {
-                fwrite(s, 1, (size_t)n, fp);
+                if (c == 0xC2 && s[1] < 0xA0) fputc('?', fp);  // U+0080 to U+009F
+                else fwrite(s, 1, (size_t)n, fp);
                 s += n;
                 continue;
             }

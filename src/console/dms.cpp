@@ -150,7 +150,9 @@ double zgetdate(void) {
     // A month or day that carries the date beyond the calendar (or a day
     // too large to give a finite date) is refused like the year; the
     // earlier answers stand.
-    const double J = caltoj(cyear, month, day);
+    bool julian;
+    const double J = caltoj(cyear, month, day, &julian);
+    if (julian) printf(" Julian Calendar assumed.\n");
     if (!incalendar(J)) {
         printf("Year out of range.\n");
         month = month0;

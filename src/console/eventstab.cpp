@@ -6,6 +6,7 @@
 #include "console/orl200.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "time/deltat.h"
+#include "reduction/interp.h"
 #include "topocentric/dayevents.h"
 #include "topocentric/trnsit.h"
 
@@ -42,17 +44,38 @@ const int CHART_STEP_MIN = 10;  // minutes between the chart's samples
 void sample(void *ctx, double ut, evsample *s) {
     const struct target *tg = static_cast<const struct target *>(ctx);
     struct place pl;
-    evalat(const_cast<struct target *>(tg), input_jd(ut), &pl);
+    const double J = input_jd(ut);
+    struct evalsetup es = setup_of(tg, J);
+    evalat(&es, J, &pl);
     struct estimate est;
-    trnsit(pl.topo.ut, pl.topo.lha, pl.topo.dec, horizon_of(tg), &pl, &est);
+    trnsit(pl.topo.ut, pl.topo.lha, pl.topo.dec, horizon_of(tg), es.where.glat, &pl, &est);
     s->alt = pl.topo.elevation;
     s->hzn = est.elevation_threshold;
     s->ha = pl.topo.lha * RTD;
 }
 
+// The same between exact reductions (ctx an isampler): the place
+// interpolated at nodes, the topocentric place and the horizon exact.
+struct isampler {
+    const struct target *tg;
+    placeinterp *pi;
+};
+
+void isample(void *ctx, double ut, evsample *s) {
+    const isampler *is = static_cast<const isampler *>(ctx);
+    struct topoplace tp;
+    double geodist;
+    is->pi->at(ut, &tp, &geodist);
+    s->alt = tp.elevation;
+    s->hzn = horizon_elevation(horizon_of(is->tg), geodist);
+    s->ha = tp.lha * RTD;
+}
+
 struct place place_at(const struct target *tg, double ut) {
     struct place pl;
-    evalat(const_cast<struct target *>(tg), input_jd(ut), &pl);
+    const double J = input_jd(ut);
+    struct evalsetup es = setup_of(tg, J);
+    evalat(&es, J, &pl);
     return pl;
 }
 
@@ -102,7 +125,17 @@ void civil_date(long jdn, char *buf, size_t n) {
     long y;
     int m, d;
     zone_civil(jdn, &y, &m, &d);
-    if (y >= 0 && y <= 9999)
+    if (y >= 0 && y <= 9999 && n >= 11) {
+        const long v[3] = {y, m, d};
+        const int w[3] = {4, 2, 2};
+        char *p = buf;
+        for (int k = 0; k < 3; k++) {
+            if (k) *p++ = '-';
+            for (int i = w[k] - 1, x = (int)v[k]; i >= 0; i--, x /= 10) p[i] = (char)('0' + x % 10);
+            p += w[k];
+        }
+        *p = '\0';
+    } else if (y >= 0 && y <= 9999)
         std::snprintf(buf, n, "%04ld-%02d-%02d", y, m, d);
     else
         std::snprintf(buf, n, "%+05ld-%02d-%02d", y, m, d);
@@ -120,11 +153,19 @@ int write_row(FILE *out, int fmt, const tzone *z, const evrow &r) {
     if (r.has_time && zone_local(z, t, 1, &lt) == 0 && lt.jdn > r.jdn) t -= 0.5 / 86400.0;
     if (r.has_time && (ut_iso(t, ut, sizeof ut) < 0 || zone_iso(z, t, local, sizeof local) < 0))
         return -1;
-    if (r.has_alt) std::snprintf(alt, sizeof alt, "%.4f", r.alt);
-    if (r.has_az) std::snprintf(az, sizeof az, "%.4f", r.az);
+    // The numbers as printf's %.4f writes them (to_chars rounds the same way).
+    if (r.has_alt) *std::to_chars(alt, alt + sizeof alt - 1, r.alt, std::chars_format::fixed, 4).ptr = '\0';
+    if (r.has_az) *std::to_chars(az, az + sizeof az - 1, r.az, std::chars_format::fixed, 4).ptr = '\0';
     int n;
     if (fmt == FMT_CSV) {
-        n = std::fprintf(out, "%s,%s,%s,%s,%s,%s,%s\r\n", date, r.event, ut, local, alt, az, r.state);
+        std::string line;
+        for (const char *f : {(const char *)date, r.event, (const char *)ut, (const char *)local,
+                              (const char *)alt, (const char *)az, r.state}) {
+            if (!line.empty()) line += ',';
+            line += f;
+        }
+        line += "\r\n";
+        n = std::fwrite(line.data(), 1, line.size(), out) == line.size() ? 0 : -1;
     } else if (fmt == FMT_JSON) {
         auto str = [](const char *s, char *b, size_t bn) {
             if (*s)
@@ -261,7 +302,7 @@ int write_chart(FILE *fp, const struct target *tg, const tzone *z, long jdn0, in
 // The table itself: the heading, then each date's rows.  0, or 1 with the
 // message on err.
 int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp, long jdn0,
-              int count, FILE *out, FILE *err) {
+              int count, double start, FILE *out, FILE *err) {
     const tzone &z = *zp;
     int status = 0;
     if (o->format == FMT_CSV) {
@@ -279,6 +320,9 @@ int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp,
             status = 1;
     }
     evrow rows[EVROWS_MAX];
+    // The dates' searches share the exact reductions at the nodes.
+    const struct evalsetup es = setup_of(tg, input_jd(start));
+    placeinterp pi(es, placeinterp::step_for(*tg), input_jd);
     for (int k = 0; k < count && status == 0; k++) {
         // Each date's bounds as it comes, so that no count asks for memory.
         double t0, t1;
@@ -292,7 +336,7 @@ int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp,
         if (!(t1 > t0)) {  // a date the zone leaves out (a change of the date line)
             rows[0] = state_row(jdn0 + k, "date", "no_such_date");
             n = 1;
-        } else if ((n = date_events(tg, jdn0 + k, t0, t1, rows)) < 0) {
+        } else if ((n = date_events(tg, jdn0 + k, t0, t1, rows, &pi)) < 0) {
             civil_date(jdn0 + k, date, sizeof date);
             std::fprintf(err, "orl430: %s: the search of the date's events failed\n", date);
             return 1;
@@ -329,11 +373,14 @@ double input_jd(double ut) {
     return jd;
 }
 
-int date_events(const struct target *tg, long jdn, double t0, double t1, struct evrow *rows) {
+int date_events(const struct target *tg, long jdn, double t0, double t1, struct evrow *rows,
+                placeinterp *pi) {
     if (!tg || !rows) return -1;
     const bool sun = tg->kind == TARGET_SUN;
     evday d;
-    if (dayevents(sample, const_cast<struct target *>(tg), t0, t1, TWILIGHT, sun ? 3 : 0, &d) != 0)
+    isampler is = {tg, pi};
+    if (dayevents(pi ? isample : sample, pi ? (void *)&is : const_cast<struct target *>(tg), t0,
+                  t1, TWILIGHT, sun ? 3 : 0, &d) != 0)
         return -1;
     int n = 0;
     std::vector<evrow> timed;
@@ -355,9 +402,15 @@ int date_events(const struct target *tg, long jdn, double t0, double t1, struct 
         bool rose = false, set = false;
         for (int i = 0; i < L.ncross; i++) {
             evrow r = event_row(jdn, L.rising[i] ? up : down, L.ut[i]);
-            struct place pl = place_at(tg, L.ut[i]);
             r.has_az = 1;
-            r.az = pl.topo.azimuth;
+            if (pi) {
+                struct topoplace tp;
+                double geodist;
+                pi->at(L.ut[i], &tp, &geodist);
+                r.az = tp.azimuth;
+            } else {
+                r.az = place_at(tg, L.ut[i]).topo.azimuth;
+            }
             timed.push_back(r);
             (L.rising[i] ? rose : set) = true;
         }
@@ -445,7 +498,7 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
     prtflg = 0;
     int status = 0;
     try {
-        status = run_table(o, tg, &z, jdn0, count, out, err);
+        status = run_table(o, tg, &z, jdn0, count, bounds[0], out, err);
         if (status == 0 && chart && write_chart(chart, tg, &z, jdn0, ndays, bounds) != 0) {
             std::fprintf(err, "orl430: --chart %s: %s\n", o->chart, std::strerror(errno ? errno : EIO));
             status = 1;

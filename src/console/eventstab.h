@@ -37,9 +37,10 @@ bool servedspan(const struct target *tg, double *J0, double *J1);
 double input_jd(double ut);
 
 // Rows of local date jdn ([t0, t1) UT) for tg at the site: the states of levels
-// without an event, then the events in time order.  Evaluates through evalat
-// (JD left changed).  Returns the rows written (at most EVROWS_MAX), or -1.
-int date_events(const struct target *tg, long jdn, double t0, double t1, struct evrow *rows);
+// without an event, then the events in time order.  Evaluates through evalat, or
+// through pi's interpolation when given.  Returns the rows written (at most EVROWS_MAX), or -1.
+int date_events(const struct target *tg, long jdn, double t0, double t1, struct evrow *rows,
+                class placeinterp *pi = nullptr);
 
 // Zone of the options: --tz, or UTC without it.  Returns 0, or -1 with a
 // message on err when the zone is not known.

@@ -7,13 +7,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include "console/dms.h"
 #include "console/options.h"
 #include "console/paths.h"
 #include "core/constants.h"
-#include "core/printing.h"
+#include "core/text.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "ephemeris/lunpck.h"
@@ -159,9 +163,12 @@ void setsite(double lon, double lat, double h) {
         trho = rho / aearth;
 }
 
+int cfgchain = CFG_NOCHAIN;
+
 int kconfig(const char *path, int verbose) {
     int mask = 0;
     bool illegal = false;
+    cfgchain = CFG_NOCHAIN;
     int notregular;
     FILE *f = openregular(path, &notregular);
     if (!f && notregular)
@@ -222,6 +229,14 @@ int kconfig(const char *path, int verbose) {
                 sayoverlong(9, path, verbose);
             else
                 scanword(s, lpfile, sizeof lpfile);
+        }
+        // Optional tenth line: the reduction chain of table runs, read
+        // silently (the dialogue keeps the original chain).
+        char w[16];
+        if (readline(f, s, sizeof s, &toolong) && !toolong && scanword(s, w, sizeof w)) {
+            cfgchain = CFG_BADCHAIN;
+            for (int c = CHAIN_SPEC; c <= CHAIN_IAU2006; c++)
+                if (strcasecmp(w, chainname(c)) == 0) cfgchain = c;
         }
 
         fclose(f);
@@ -490,9 +505,9 @@ static int catdecimal(const char *s)
 // name is given, a following word cut to namesize - 1 characters.  minus[k]
 // tells whether the text of number k begins with a minus sign.  A line
 // with too few fields, a field that is not a decimal number or lies outside
-// its range lim[k], or a number that may have lost digits where an overlong
-// line was cut, is rejected with a message: the return is then 0 and
-// nothing of the line is used.
+// its range lim[k], or a number or a name shorter than namesize - 1 that
+// may have lost characters where an overlong line was cut, is rejected with
+// a message: the return is then 0 and nothing of the line is used.
 static int catfields(const char *line, int cut, int lineno, const char *file,
                      int nnum, const struct catrange lim[], double x[],
                      int minus[], char *name, int namesize, FILE *msg)
@@ -540,7 +555,8 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
         if (minus)
             minus[k] = (w[k][0] == '-');
     }
-    if (cut && !name && last_at_end) {
+    // A cut name kept whole would have been longer ("Earthling" cut to "Earth").
+    if (cut && last_at_end && (!name || (int)strlen(w[nnum]) < namesize - 1)) {
         fprintf(msg, "Line %d of %s is longer than %d characters.\n", lineno, file,
                CATLINE);
         return 0;
@@ -709,4 +725,127 @@ int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg)
     if (!ok)
         return -1;
     return parseorbit(s1, s2, entry, file, el, msg);
+}
+
+namespace {
+
+// The reader's message of a refused entry, as one line without its end.
+std::string oneline(const char *buf, size_t len) {
+    std::string s(buf, len);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    for (char &c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    if (s.empty()) s = "refused";
+    return s;
+}
+
+// The lines of one entry as read, and whether each was cut.
+struct rawentry {
+    std::string s[2];
+    int cut[2];
+};
+
+// Parses entries [a, b) of raw into out through parse, messages kept per entry.
+template <class Parse>
+bool parseall(const std::vector<rawentry> &raw, size_t a, size_t b, std::vector<catentry> *out,
+              Parse parse) {
+    char *buf = nullptr;
+    size_t len = 0;
+    FILE *msg = open_memstream(&buf, &len);
+    if (!msg) return false;
+    for (size_t i = a; i < b; i++) {
+        catentry &e = (*out)[i];
+        e.line = (int)i + 1;
+        memset(&e.st, 0, sizeof e.st);
+        memset(&e.orb, 0, sizeof e.orb);
+        fflush(msg);
+        const size_t at = len;
+        e.ok = parse(raw[i].s[0].c_str(), raw[i].s[1].c_str(), raw[i].cut, e.line, &e, msg) == 0;
+        if (!e.ok && e.why.empty()) {
+            fflush(msg);
+            e.why = oneline(buf + at, len - at);
+        }
+    }
+    fclose(msg);
+    free(buf);
+    return true;
+}
+
+// Reads every entry of n lines (1 or 2) of file, then parses them through
+// parse on nthreads threads.
+template <class Parse>
+int loadall(const char *file, int n, int nthreads, std::vector<catentry> *out, Parse parse) {
+    FILE *f = fopen(file, "r");
+    if (!f) return -1;
+    std::vector<rawentry> raw;
+    char s[CATLINE + 1];
+    for (;;) {
+        rawentry r;
+        r.cut[0] = r.cut[1] = 0;
+        int got = 1;
+        for (int k = 0; k < n && got; k++) {
+            got = catline(f, s, &r.cut[k]) && s[0] != '-';
+            r.s[k] = s;
+        }
+        if (!got) break;
+        raw.push_back(std::move(r));
+    }
+    int bad = ferror(f);
+    fclose(f);
+    if (bad) {
+        errno = EIO;
+        return -1;
+    }
+    const size_t base = out->size();
+    std::vector<catentry> got(raw.size());
+    const size_t per = 4096;
+    const size_t nchunks = (raw.size() + per - 1) / per;
+    std::atomic<size_t> next(0);
+    std::atomic<bool> ok(true);
+    auto work = [&]() {
+        for (size_t c; (c = next++) < nchunks;)
+            if (!parseall(raw, c * per, std::min(raw.size(), (c + 1) * per), &got, parse))
+                ok = false;
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < nthreads && (size_t)t < nchunks; t++) pool.emplace_back(work);
+    work();
+    for (auto &t : pool) t.join();
+    if (!ok) {
+        errno = ENOMEM;
+        return -1;
+    }
+    (void)base;
+    for (auto &e : got) out->push_back(std::move(e));
+    return 0;
+}
+
+}  // namespace
+
+int loadstars(const char *file, std::vector<catentry> *out, int nthreads)
+{
+    return loadall(file, 1, nthreads, out,
+                   [file](const char *s1, const char *, const int *cut, int entry, catentry *e,
+                          FILE *msg) { return parsestar(s1, cut[0], entry, file, &e->st, msg); });
+}
+
+int loadorbits(const char *file, std::vector<catentry> *out, int nthreads)
+{
+    return loadall(file, 2, nthreads, out,
+                   [file](const char *s1, const char *s2, const int *cut, int entry, catentry *e,
+                          FILE *msg) {
+                       const struct orbit keep = earth;
+                       const int c0 = catcut[0], c1 = catcut[1];
+                       catcut[0] = cut[0];
+                       catcut[1] = cut[1];
+                       int rc = parseorbit(s1, s2, entry, file, &e->orb, msg);
+                       catcut[0] = c0;
+                       catcut[1] = c1;
+                       if (rc == 1) {  // the Earth's own orbit: refused, the Earth kept
+                           earth = keep;
+                           e->why = "entry " + std::to_string(entry) + " is the Earth's orbit";
+                           return -1;
+                       }
+                       return rc;
+                   });
 }

@@ -2,6 +2,8 @@
 #ifndef ORL_CONSOLE_KFILES_H
 #define ORL_CONSOLE_KFILES_H
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/records.h"
 
@@ -25,6 +27,12 @@ struct cfgrange {
 };
 // Range of configuration line `line` (1-5 and 7); null for other lines.
 const struct cfgrange *cfglimit(int line);
+// The reduction chain that line 10 of the configuration names (CHAIN_* of
+// core/state.h), CFG_NOCHAIN without one, CFG_BADCHAIN for another word;
+// set by kconfig.
+extern int cfgchain;
+constexpr int CFG_NOCHAIN = -1;
+constexpr int CFG_BADCHAIN = -2;
 
 // Prints the banner, reads orl430_bsp.ini (or o's --config), applies o (null: none), derives tlat,
 // trho, Clightaud, Rearthau, opens eph.ans. Returns the mask of missing or unreadable lines 1-8
@@ -64,5 +72,22 @@ int loadstar(const char *file, int entry, struct star *el, FILE *msg);
 // getorbit without asking or echoing: entry `entry` (from 1) of the catalogue file, messages on
 // msg. Returns as getorbit.
 int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg);
+
+// One entry of a whole catalogue: its star or orbit, or why it was refused.
+struct catentry {
+    int line;          // the entry's number in the file, from 1 (a star's line)
+    int ok;            // 1: the record below holds it; 0: refused, why says so
+    struct star st;    // a star catalogue's entry
+    struct orbit orb;  // an orbit catalogue's entry
+    std::string why;   // the reader's message for a refused entry, one line
+};
+
+// Reads every entry of the star catalogue file (up to its end marker) into *out, in file order,
+// refused lines kept with their reason, parsing on nthreads threads. Returns 0, or -1 with errno
+// set when the file cannot be read.
+int loadstars(const char *file, std::vector<catentry> *out, int nthreads = 1);
+// The same for an orbit catalogue (two lines an entry), parsed on one thread; an entry named
+// Earth is refused (the Earth's own orbit is not a body to tabulate) and changes nothing else.
+int loadorbits(const char *file, std::vector<catentry> *out, int nthreads = 1);
 
 #endif

@@ -2,6 +2,8 @@
 #include "console/options.h"
 
 #include "console/kfiles.h"
+#include "core/state.h"
+#include "reduction/iau2006.h"
 #include "time/calendar.h"
 #include "time/zone.h"
 
@@ -19,7 +21,7 @@ namespace {
 enum optid {
     O_HELP, O_VERSION, O_OBJECT, O_STAR, O_ORBIT, O_CATALOGUE, O_START, O_STEP, O_COUNT,
     O_SITE, O_WEATHER, O_TIMESCALE, O_DELTAT, O_EPHEMERIS, O_CONFIG, O_FORMAT, O_OUTPUT,
-    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK,
+    O_COLUMNS, O_EVENTS, O_TZ, O_CHART, O_CHECK, O_THREADS, O_PRECISION,
 };
 
 struct optdef {
@@ -36,7 +38,8 @@ const optdef optdefs[] = {
     {"delta-t", 1, O_DELTAT},      {"ephemeris", 1, O_EPHEMERIS}, {"config", 1, O_CONFIG},
     {"format", 1, O_FORMAT},       {"output", 1, O_OUTPUT},       {"columns", 1, O_COLUMNS},
     {"events", 0, O_EVENTS},       {"tz", 1, O_TZ},               {"chart", 1, O_CHART},
-    {"check-ephemeris", 1, O_CHECK},
+    {"check-ephemeris", 1, O_CHECK}, {"threads", 1, O_THREADS},
+    {"precision", 1, O_PRECISION},
 };
 const int NOPTS = (int)(sizeof optdefs / sizeof optdefs[0]);
 
@@ -47,6 +50,7 @@ const char *const objnames[] = {
 
 const char *const scalenames[] = {"equal", "tt", "ut"};
 const char *const fmtnames[] = {"report", "csv", "json"};
+const char *const chainnames[] = {"spec", "iau2006"};
 
 const char usage[] =
     "Usage: orl430 [OPTION]...\n"
@@ -59,10 +63,16 @@ const char usage[] =
     "\n"
     "Table:\n"
     "      --object NAME|N    sun, moon, mercury, venus, mars, jupiter, saturn,\n"
-    "                         uranus, neptune, pluto, or a number 0-10 as in the\n"
+    "                         uranus, neptune, pluto, libration (the lunar\n"
+    "                         orientation angles), or a number 0-10 as in the\n"
     "                         dialogue (10: the built-in test orbit)\n"
     "      --star N           star on line N (from 1) of the star catalogue\n"
     "      --orbit N          body N (from 1) of the orbit catalogue\n"
+    "      --star all, --orbit all\n"
+    "                         every entry of the catalogue, a row per entry and\n"
+    "                         date (csv by default), with columns name, line, status\n"
+    "      --threads N        threads sharing the entries of --star all or --orbit\n"
+    "                         all (default: the machine's processors)\n"
     "      --catalogue FILE   catalogue of --star or --orbit\n"
     "                         (default star.cat or orbit.cat)\n"
     "      --start DATE       first date, YYYY-MM-DD[THH:MM[:SS]] in the input\n"
@@ -80,6 +90,9 @@ const char usage[] =
     "      --tz ZONE          local time of --events: +05:30, -08:00 or a zone name\n"
     "                         such as Europe/Berlin (default UT)\n"
     "      --chart FILE.svg   with --events, the altitude chart of the first 7 dates\n"
+    "      --precision CHAIN  reduction of csv, json and --events: spec (default,\n"
+    "                         the original models) or iau2006 (IAU 2006/2000A\n"
+    "                         through liberfa, when this build has it)\n"
     "\n"
     "Settings, in place of the configuration file's:\n"
     "      --config FILE      configuration file (default orl430_bsp.ini in the\n"
@@ -106,12 +119,18 @@ const char usage[] =
     "app_ra_deg, app_ra_h, app_dec_deg, distance_au, ecl_lon_deg, ecl_lat_deg,\n"
     "elongation_deg, magnitude, illuminated, constellation, lst_h, topo_ra_deg,\n"
     "topo_ra_h, topo_dec_deg, altitude_deg, azimuth_deg, transit_ut, rise_ut,\n"
-    "set_ut, events.  See orl430(1).\n"
+    "set_ut, events, angular_diameter_arcsec, phase_angle_deg, bright_limb_pa_deg,\n"
+    "pole_pa_deg, sub_observer_lon_deg, sub_observer_lat_deg, sub_solar_lon_deg,\n"
+    "sub_solar_lat_deg, cm_system_i_deg, cm_system_ii_deg, ring_tilt_earth_deg,\n"
+    "ring_tilt_sun_deg, libration_lon_deg, libration_lat_deg, libration_source,\n"
+    "colongitude_deg, topo_libration_lon_deg, topo_libration_lat_deg,\n"
+    "topo_pole_pa_deg, chain; for --star all and --orbit all name, line, status; with\n"
+    "--object libration: jd, time, scale, object, phi, theta, psi, phi_rate,\n"
+    "theta_rate, psi_rate.  See orl430(1).\n"
     "\n"
     "Exit status: 0 success, 1 a file or date that the run cannot serve,\n"
-    "2 a usage error.\n";
+    "2 a usage error, 3 a whole catalogue's table written with refused entries.\n";
 
-const char version[] = "orl430 1.0\n";
 
 bool isdig(char c) { return c >= '0' && c <= '9'; }
 
@@ -185,7 +204,22 @@ double optjd(const struct optdate *d) {
 }
 
 const char *usagetext(void) { return usage; }
-const char *versiontext(void) { return version; }
+const char *versiontext(void) {
+    static char text[200];
+    if (!text[0]) {
+        if (iau2006_built())
+            snprintf(text, sizeof text, "orl430 1.0\nIAU 2006/2000A chain (--precision iau2006): "
+                     "built, with liberfa %s\n", iau2006_version());
+        else
+            snprintf(text, sizeof text, "orl430 1.0\nIAU 2006/2000A chain (--precision iau2006): "
+                     "not built (this build lacks liberfa)\n");
+    }
+    return text;
+}
+
+const char *chainname(int chain) {
+    return (chain == CHAIN_SPEC || chain == CHAIN_IAU2006) ? chainnames[chain] : nullptr;
+}
 
 const char *objname(int n) { return (n >= 0 && n <= 9) ? objnames[n] : nullptr; }
 const char *scalename(int jdflag) { return (jdflag >= 0 && jdflag <= 2) ? scalenames[jdflag] : nullptr; }
@@ -465,18 +499,25 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
     case O_OBJECT: {
         int num = objnumber(v);
         if (num < 0 && (strcmp(v, "88") == 0 || strcmp(v, "99") == 0)) num = atoi(v);
+        // The lunar orientation angles, the dialogue's object 11.
+        if (num < 0 && strcasecmp(v, "libration") == 0) num = 11;
         if (num < 0)
             return badvalue(err, name, v,
                             "expected sun, moon, mercury, venus, mars, jupiter, saturn, uranus, "
-                            "neptune, pluto or a number 0 to 10 (88 with --star, 99 with --orbit)");
+                            "neptune, pluto, libration or a number 0 to 10 (88 with --star, 99 "
+                            "with --orbit)");
         r->has_object = 1;
         r->object = num;
         return 0;
     }
     case O_STAR:
     case O_ORBIT:
-        if (!wholenum(v, 1, INT_MAX, &n))
-            return badvalue(err, name, v, "expected an entry number, 1 or more");
+        if (strcmp(v, "all") == 0) {
+            r->all = 1;
+            n = 0;
+        } else if (!wholenum(v, 1, INT_MAX, &n)) {
+            return badvalue(err, name, v, "expected an entry number, 1 or more, or all");
+        }
         if (o->id == O_STAR) {
             r->has_star = 1;
             r->star = (int)n;
@@ -484,6 +525,12 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
             r->has_orbit = 1;
             r->orbit = (int)n;
         }
+        return 0;
+    case O_THREADS:
+        if (!wholenum(v, 1, MAXTHREADS, &n))
+            return badvalue(err, name, v, "expected a number of threads, 1 to 256");
+        r->has_threads = 1;
+        r->threads = (int)n;
         return 0;
     case O_CATALOGUE:
         return takefile(err, name, v, &r->has_catalogue, &r->catalogue);
@@ -566,6 +613,18 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return takefile(err, name, v, &r->has_chart, &r->chart);
     case O_CHECK:
         return takefile(err, name, v, &r->has_check, &r->check);
+    case O_PRECISION:
+        for (int k = 0; k < 2; k++) {
+            if (strcasecmp(v, chainnames[k]) == 0) {
+                if (k == CHAIN_IAU2006 && !iau2006_built())
+                    return badvalue(err, name, v, "this build of orl430 lacks the IAU 2006/2000A "
+                                                  "chain (it was built without liberfa)");
+                r->has_precision = 1;
+                r->precision = k;
+                return 0;
+            }
+        }
+        return badvalue(err, name, v, "expected spec or iau2006");
     }
     return 0;
 }
@@ -601,7 +660,7 @@ int crosscheck(struct orlopts *r, char *err) {
             {&orlopts::has_count, "--count"},   {&orlopts::has_format, "--format"},
             {&orlopts::has_output, "--output"}, {&orlopts::has_columns, "--columns"},
             {&orlopts::events, "--events"},     {&orlopts::has_tz, "--tz"},
-            {&orlopts::has_chart, "--chart"},
+            {&orlopts::has_chart, "--chart"},   {&orlopts::has_precision, "--precision"},
         };
         for (const auto &t : tableonly)
             if (r->*t.has) return fail(err, "orl430: %s needs --object, --star or --orbit", t.name);
@@ -615,6 +674,27 @@ int crosscheck(struct orlopts *r, char *err) {
         return fail(err, "orl430: --events tabulates successive civil dates; --step must be 1 day");
     if (!r->events && (r->has_tz || r->has_chart))
         return fail(err, "orl430: %s needs --events", r->has_tz ? "--tz" : "--chart");
+    if (r->all) {
+        const char *opt = r->has_star ? "--star all" : "--orbit all";
+        if (r->events) return fail(err, "orl430: %s cannot go with --events", opt);
+        if (r->has_format && r->format == FMT_REPORT)
+            return fail(err, "orl430: %s makes a table: --format csv or --format json", opt);
+        if (!r->has_format) r->format = FMT_CSV;
+        if (!r->has_columns) {
+            r->ncols = 0;
+            r->cols[r->ncols++] = colindex("name");
+            r->cols[r->ncols++] = colindex("line");
+            for (int c = 0; c < NBASECOLS; c++) r->cols[r->ncols++] = c;
+            r->cols[r->ncols++] = colindex("status");
+        }
+    } else {
+        if (r->has_threads)
+            return fail(err, "orl430: --threads needs --star all or --orbit all");
+        for (int i = 0; i < r->ncols; i++)
+            if (r->cols[i] >= NBASECOLS)
+                return fail(err, "orl430: the column %s is one of --star all and --orbit all",
+                            colname(r->cols[i]));
+    }
     if (r->has_columns && r->format == FMT_REPORT)
         return fail(err, "orl430: --columns needs --format csv or --format json");
     // Every date of the run a date of the calendar, and each one a new one,
@@ -630,6 +710,16 @@ int crosscheck(struct orlopts *r, char *err) {
             return fail(err, "orl430: --count %d: the last date, JD %.1f, lies outside the calendar "
                              "(JD %.1f to below %.1f)", r->count, last, JD_CALFIRST, JD_CALEND);
     }
+    if (r->object == 11 && r->events)
+        return fail(err, "orl430: --events does not apply to --object libration, which has no "
+                         "rising or setting");
+    if (r->object == 11 && !r->has_columns) {
+        r->ncols = NLIBCOLS;
+        for (int k = 0; k < NLIBCOLS; k++) r->cols[k] = colindex(libcolnames[k]);
+    }
+    if (r->precision == CHAIN_IAU2006 && r->format == FMT_REPORT && !r->events)
+        return fail(err, "orl430: --precision iau2006 needs --format csv or json, or --events; "
+                         "the report shows the steps of the original chain");
     return 0;
 }
 
@@ -640,8 +730,8 @@ int parseopts(int argc, char *const argv[], struct orlopts *o, char err[OPTERRLE
     o->step = 1.0;
     o->count = 1;
     o->format = FMT_REPORT;
-    o->ncols = NCOLS;
-    for (int c = 0; c < NCOLS; c++) o->cols[c] = c;
+    o->ncols = NBASECOLS;
+    for (int c = 0; c < NBASECOLS; c++) o->cols[c] = c;
     err[0] = '\0';
 
     bool endopts = false;

@@ -7,6 +7,9 @@
 
 #include "console/table.h"
 
+// Most threads --threads takes.
+constexpr int MAXTHREADS = 256;
+
 // Size of the message buffer of parseopts.
 constexpr size_t OPTERRLEN = 1024;
 
@@ -36,11 +39,15 @@ struct orlopts {
     int version;             // --version: print versiontext(), status 0
     int table;               // 1: a table run (--object, --star or --orbit)
     int has_object;
-    int object;              // object number: 0 to 10, 88 (star), 99 (orbit)
+    int object;              // object number: 0 to 10, 11 (libration: the lunar angles),
+                             // 88 (star), 99 (orbit)
     int has_star;
     int star;                // --star: line of the star catalogue, from 1
     int has_orbit;
     int orbit;               // --orbit: entry of the orbit catalogue, from 1
+    int all;                 // --star all / --orbit all: every entry of the catalogue
+    int has_threads;
+    int threads;             // --threads: threads sharing the entries (0: the machine's cores)
     int has_catalogue;
     const char *catalogue;   // --catalogue: catalogue file for --star/--orbit
     int has_start;
@@ -79,6 +86,8 @@ struct orlopts {
     const char *chart;       // --chart: SVG file
     int has_check;
     const char *check;       // --check-ephemeris: file to check
+    int has_precision;
+    int precision;           // --precision: CHAIN_SPEC or CHAIN_IAU2006
 };
 
 // Reads the long options argv[1..argc-1] ("--step 6h", "--step=6h", a unique
@@ -89,7 +98,8 @@ int parseopts(int argc, char *const argv[], struct orlopts *o, char err[OPTERRLE
 double optjd(const struct optdate *d);
 // Text of --help: the usage and every option, ending in a newline.
 const char *usagetext(void);
-// Text of --version, ending in a newline.
+// Text of --version: the version, then whether this build has the IAU
+// 2006/2000A chain; ends in a newline.
 const char *versiontext(void);
 
 // The value parsers below return null on success, else the reason that
@@ -121,5 +131,8 @@ const char *objname(int n);
 // Name of a time-scale flag as --time-scale takes it ("equal", "tt",
 // "ut"); null for other values.
 const char *scalename(int jdflag);
+// Name of a reduction chain as --precision takes it ("spec", "iau2006");
+// null for other values.
+const char *chainname(int chain);
 
 #endif

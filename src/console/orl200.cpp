@@ -18,6 +18,8 @@
 #include "reduction/evaluate.h"
 #include "time/calendar.h"
 #include "time/deltat.h"
+#include "console/printing.h"
+#include "console/report.h"
 #include "topocentric/trnsit.h"
 
 // Dialogue values kept from one pass to the next.
@@ -54,31 +56,37 @@ struct target target_of(int num) {
 }
 
 // Non-zero when the events found are dates (or -1, none) that can be shown.
-static int eventsok(const struct events *e) {
+int eventsok(const struct events *e) {
     return !e->found || (std::isfinite(e->t_trnsit) && std::isfinite(e->t_rise) &&
                          std::isfinite(e->t_set) && std::isfinite(e->elevation_trnsit));
 }
 
+struct site config_site(void) { return make_site(tlong, glat, tlat, trho, attemp, atpress); }
+
+struct evalsetup setup_of(const struct target *tg, double J) {
+    dereader &r = deopen(J);
+    return evalsetup{tg, config_site(), timescale{jdflag, dtgiven}, &r};
+}
+
+bool fk5_said = false;
+
 // Searches the events of the date being tabulated, shows them when show
-// is set and they are dates (the date still that of the last evaluation,
-// as the report's lines expect), then restores the date silently.  pl,
-// when not null, is the report's place of that date, served to the search
-// at that instant.  False when the events are not numbers.
+// is set and they are dates, then sets the date again silently.  pl, when
+// not null, is the report's place of that date, served to the search at
+// that instant.  False when the events are not numbers.
 static bool search_events(const struct target *tg, const struct place *pl, struct events *evs,
                           bool show) {
-    const double J0 = JD, TDT0 = TDT, UT0 = UT;
+    const double J0 = JD, UT0 = UT;
     const int prtsave = prtflg;
-    struct evalkept kept = {const_cast<struct target *>(tg), J0, pl ? *pl : place{}};
-    struct evaluator ev = {evalat, const_cast<struct target *>(tg), horizon_of(tg)};
-    if (pl) ev = {evalat_kept, &kept, horizon_of(tg)};
+    struct evalsetup es = setup_of(tg, TDT);
+    struct evalkept kept = {&es, J0, pl ? *pl : place{}};
+    struct evaluator ev = {evalat, &es, horizon_of(tg), glat};
+    if (pl) ev = {evalat_kept, &kept, horizon_of(tg), glat};
     iter_trnsit(&ev, UT0, evs);
     const bool ok = eventsok(evs);
     if (show && ok) showevents(evs, J0);
-    JD = J0;
-    TDT = TDT0;
-    UT = UT0;
     prtflg = 0;
-    update();
+    dateline(J0);
     prtflg = prtsave;
     return ok;
 }
@@ -87,25 +95,31 @@ bool findevents(const struct target *tg, struct events *evs) {
     return search_events(tg, nullptr, evs, false);
 }
 
-
 bool tabulate(const struct target *tg) {
     printf("\nJD %.2f,  ", JD);
-    update();
+    dateline(JD);
     // A body the file lacks ends the pass here, before the record begins.
     deready(tg->kind == TARGET_ORBIT ? tg->orbit : nullptr);
     ansdate(JD);
-    // A silent evaluation first, so that nothing of a place that is not a
-    // place (a degenerate record) reaches the printing; the search then
-    // starts from it.  It leaves the date and the Earth set again.
+    // The date's one evaluation; nothing of a place that is not a place (a
+    // degenerate record) reaches the printing.  The search starts from it.
+    struct evalsetup es = setup_of(tg, TDT);
     struct place pl;
-    evalat(const_cast<struct target *>(tg), JD, &pl);
+    evalat(&es, JD, &pl);
+    if (pl.fk5 && !fk5_said) {
+        printf("Converting to FK5 system\n");
+        fk5_said = true;
+    }
     if (!placeok(&pl)) {
         printf("Error, the object's place could not be computed for this date.\n");
         ansdrop();
         return false;
     }
-    struct place shown;
-    reduce_target(tg, &shown);
+    if (prtflg) {
+        print_place(pl);
+        ansplace(pl);
+        print_topo(pl.topo);
+    }
     struct events evs;
     if (!search_events(tg, &pl, &evs, true)) {
         printf("Error, rise, transit and set could not be computed for this date.\n");
@@ -210,6 +224,7 @@ static int dialogue(void) {
             case 88:
                 elobject = &fstar;
                 rd = getstar(&fstar);
+                fk5_said = false;
                 break;
             case 99:
                 elobject = &forbit;
@@ -260,6 +275,7 @@ static bool passes(const struct target *tg) {
             if (!tabulate(tg)) break;
             elobject = &fstar;
             int rd = getstar(&fstar);
+            fk5_said = false;
             if (input_ended()) return true;
             if (rd != 0) {
                 printf("Operator error.\n");

@@ -27,6 +27,15 @@ void defailed(const struct deerror &e, FILE *to);
 // (printed while prtflg is set).  False, with one line said and no record,
 // when the place or the events are not numbers.
 bool tabulate(const struct target *tg);
+// The site and weather of the configuration.
+struct site config_site(void);
+// Non-zero when the events found are dates (or -1, none) that can be shown.
+int eventsok(const struct events *e);
+// The evaluation settings of tg from the configuration, the DE file opened
+// if it is not (deerror of date J when it cannot be).
+struct evalsetup setup_of(const struct target *tg, double J);
+// False once the FK5 conversion of the star being tabulated has been said.
+extern bool fk5_said;
 // Searches the transit, rising and setting near the date being tabulated
 // (UT as update() left it) into *evs, silently; JD, TDT and UT are
 // restored afterwards.  False when the events found are not numbers.

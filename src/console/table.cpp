@@ -17,7 +17,7 @@
 
 namespace {
 
-enum colkind { CK_NUM, CK_STR, CK_EV };
+enum colkind { CK_NUM, CK_STR, CK_EV, CK_EXP };
 
 struct coldef {
     const char *name;
@@ -61,8 +61,47 @@ const coldef coldefs[] = {
     STRCOL("rise_ut", rise),
     STRCOL("set_ut", set),
     {"events", CK_EV, offsetof(tabrow, events), 1.0, 0},
+    // The physical ephemeris: 1e-4 degree is 0.36".
+    NUMCOL("angular_diameter_arcsec", diameter, 1.0, 3),
+    NUMCOL("phase_angle_deg", phase, 1.0, 4),
+    NUMCOL("bright_limb_pa_deg", limb_pa, 1.0, 4),
+    NUMCOL("pole_pa_deg", pole_pa, 1.0, 4),
+    NUMCOL("sub_observer_lon_deg", obs_lon, 1.0, 4),
+    NUMCOL("sub_observer_lat_deg", obs_lat, 1.0, 4),
+    NUMCOL("sub_solar_lon_deg", sun_lon, 1.0, 4),
+    NUMCOL("sub_solar_lat_deg", sun_lat, 1.0, 4),
+    NUMCOL("cm_system_i_deg", cm1, 1.0, 4),
+    NUMCOL("cm_system_ii_deg", cm2, 1.0, 4),
+    NUMCOL("ring_tilt_earth_deg", ring_earth, 1.0, 4),
+    NUMCOL("ring_tilt_sun_deg", ring_sun, 1.0, 4),
+    NUMCOL("libration_lon_deg", lib_lon, 1.0, 4),
+    NUMCOL("libration_lat_deg", lib_lat, 1.0, 4),
+    STRCOL("libration_source", libsrc),
+    NUMCOL("colongitude_deg", colongitude, 1.0, 4),
+    NUMCOL("topo_libration_lon_deg", topo_lib_lon, 1.0, 4),
+    NUMCOL("topo_libration_lat_deg", topo_lib_lat, 1.0, 4),
+    NUMCOL("topo_pole_pa_deg", topo_pole_pa, 1.0, 4),
+    // The lunar orientation angles as the libration report prints them.
+    {"phi", CK_EXP, offsetof(tabrow, phi), 1.0, 16},
+    {"theta", CK_EXP, offsetof(tabrow, theta), 1.0, 16},
+    {"psi", CK_EXP, offsetof(tabrow, psi), 1.0, 16},
+    {"phi_rate", CK_EXP, offsetof(tabrow, phi_rate), 1.0, 16},
+    {"theta_rate", CK_EXP, offsetof(tabrow, theta_rate), 1.0, 16},
+    {"psi_rate", CK_EXP, offsetof(tabrow, psi_rate), 1.0, 16},
+    STRCOL("chain", chain),
+    STRCOL("name", name),
+    NUMCOL("line", line, 1.0, 0),
+    STRCOL("status", status),
 };
 static_assert(sizeof coldefs / sizeof coldefs[0] == NCOLS, "NCOLS is the number of columns");
+
+}  // namespace
+
+const char *const libcolnames[NLIBCOLS] = {
+    "jd", "time", "scale", "object", "phi", "theta", "psi", "phi_rate", "theta_rate", "psi_rate",
+};
+
+namespace {
 
 const char *const evnames[] = {
     nullptr, "normal", "circumpolar", "never_rises", "no_rise", "no_set", "not_converged",
@@ -83,9 +122,10 @@ bool numval(const coldef &c, const tabrow *r, double *x) {
 // written without a minus sign.
 int putnum(FILE *f, const coldef &c, double x) {
     char buf[400];
-    snprintf(buf, sizeof buf, "%.*f", c.decimals, x);
+    snprintf(buf, sizeof buf, c.kind == CK_EXP ? "%.*e" : "%.*f", c.decimals, x);
     const char *s = buf;
     if (buf[0] == '-' && strspn(buf + 1, "0.") == strlen(buf + 1)) s++;
+    if (c.kind == CK_EXP && x == 0.0) s = buf[0] == '-' ? buf + 1 : buf;
     return fputs(s, f);
 }
 
@@ -326,7 +366,7 @@ int writerow(FILE *f, int fmt, const struct tabrow *r, const int cols[], int nco
         const coldef &c = coldefs[cols[i]];
         if (i) putc(',', f);
         if (json) fprintf(f, "\"%s\":", c.name);
-        if (c.kind == CK_NUM) {
+        if (c.kind == CK_NUM || c.kind == CK_EXP) {
             double x;
             if (numval(c, r, &x))
                 putnum(f, c, x);

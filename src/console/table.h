@@ -53,10 +53,37 @@ struct tabrow {
     char rise[32];            // rising, ISO 8601 in UT
     char set[32];             // setting, ISO 8601 in UT
     int events;               // enum evstate of the three times
+    // The physical ephemeris (degrees unless said; empty where it does not apply).
+    tabnum diameter;          // equatorial angular diameter, arcseconds
+    tabnum phase;             // phase angle
+    tabnum limb_pa;           // position angle of the bright limb's midpoint
+    tabnum pole_pa;           // position angle of the north pole
+    tabnum obs_lon, obs_lat;  // sub-observer point, planetographic
+    tabnum sun_lon, sun_lat;  // sub-solar point, planetographic
+    tabnum cm1, cm2;          // Jupiter's System I and II central meridians
+    tabnum ring_earth;        // Saturn's ring tilt toward the Earth
+    tabnum ring_sun;          // the same toward the Sun
+    tabnum lib_lon, lib_lat;  // the Moon's total librations (geocentric)
+    char libsrc[8];           // "file" or "iau": where the Moon's orientation came from
+    tabnum colongitude;       // the Moon: selenographic colongitude of the Sun
+    tabnum topo_lib_lon, topo_lib_lat;  // the librations seen from the site
+    tabnum topo_pole_pa;      // the pole's position angle seen from the site
+    // The lunar orientation angles (radians) and their rates (radians per day).
+    tabnum phi, theta, psi, phi_rate, theta_rate, psi_rate;
+    char chain[16];           // reduction chain: "spec" or "iau2006"
+    // A whole catalogue's rows only:
+    char name[64];            // the entry's name
+    tabnum line;              // the entry's number in its file, from 1
+    char status[192];         // "ok", or why the entry was refused
 };
 
-// Number of columns; column c (0 to NCOLS-1) is named colname(c).
-constexpr int NCOLS = 27;
+// Number of columns; column c (0 to NCOLS-1) is named colname(c).  The
+// first NBASECOLS are every table's; the others a whole catalogue's only.
+constexpr int NCOLS = 56;
+constexpr int NBASECOLS = 53;
+// The columns of a table of the lunar orientation angles, in order.
+constexpr int NLIBCOLS = 10;
+extern const char *const libcolnames[NLIBCOLS];
 
 // Empties every field of *r (all values missing, events EV_NONE).
 void clearrow(struct tabrow *r);

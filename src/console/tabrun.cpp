@@ -6,31 +6,36 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "console/catrun.h"
 #include "console/checkeph.h"
 #include "console/eventstab.h"
 #include "console/kfiles.h"
 #include "console/orl200.h"
 #include "console/paths.h"
+#include "console/physgeom.h"
 #include "constellations/constel.h"
 #include "core/angles.h"
 #include "core/constants.h"
-#include "core/printing.h"
 #include "core/records.h"
+#include "core/text.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "ephemeris/lunpck.h"
+#include "librations/librations.h"
+#include "physical/physical.h"
+#include "reduction/iau2006.h"
 #include "time/calendar.h"
 #include "time/deltat.h"
 #include "time/zone.h"
+#include "console/printing.h"
 
 namespace {
 
@@ -94,6 +99,7 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, FI
     case 88: {
         const char *cat = o->has_catalogue ? o->catalogue : starnam;
         if (!readable(cat, msg)) return 1;
+        fk5_said = false;
         if (loadstar(cat, o->star, &fstar, diag) != 0) {
             snprintf(msg, MSGLEN, "orl430: --star %d: no usable star on line %d of %s", o->star,
                      o->star, cat);
@@ -158,6 +164,45 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, FIL
     if (rc != 0) snprintf(msg, MSGLEN, "%s", len > 0 ? buf : "orl430: the events table failed");
     free(buf);
     return rc;
+}
+
+// The table of the lunar orientation angles at each date's TDT; the report
+// format prints the libration report of the dialogue for it.  0, or 1 with
+// the reason in msg.
+int librationtable(const struct orlopts *o, FILE *out, char *msg) {
+    const double jd0 = startjd(&o->start);
+    if (o->format != FMT_REPORT && writehead(out, o->format, o->cols, o->ncols) != 0) return -1;
+    for (int i = 0; i < o->count; i++) {
+        JD = jd0 + (double)i * o->step;
+        update();
+        double p[3], v[3];
+        const int rc = lunpck(TDT, p, v);
+        bool good = rc == 0;
+        for (int k = 0; k < 3 && good; k++) good = std::isfinite(p[k]) && std::isfinite(v[k]);
+        if (!good) {
+            snprintf(msg, MSGLEN, "orl430: the lunar orientation file %s cannot serve JD %.7f TDB",
+                     lpfile, TDT);
+            return 1;
+        }
+        if (o->format == FMT_REPORT) {
+            librations(TDT);
+            continue;
+        }
+        struct tabrow r;
+        clearrow(&r);
+        setnum(&r.jd, JD);
+        if (isotime(JD, r.time, sizeof r.time) != 0) r.time[0] = '\0';
+        setstr(r.scale, sizeof r.scale, scalename(jdflag));
+        setstr(r.object, sizeof r.object, "libration");
+        setnum(&r.phi, p[0]);
+        setnum(&r.theta, p[1]);
+        setnum(&r.psi, p[2]);
+        setnum(&r.phi_rate, v[0]);
+        setnum(&r.theta_rate, v[1]);
+        setnum(&r.psi_rate, v[2]);
+        if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
+    }
+    return 0;
 }
 
 // A usage error when an output names a file that the run reads, or both
@@ -239,6 +284,22 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
         snprintf(msg, MSGLEN, "orl430: %s: line 6 is not a time scale (0, 1 or 2)", path);
         return 1;
     }
+    // The chain: the option's, else line 10's (csv, json and the events
+    // table only), else the original one.
+    redchain = CHAIN_SPEC;
+    if (o->has_precision) {
+        redchain = o->precision;
+    } else if (cfgchain == CFG_BADCHAIN) {
+        snprintf(msg, MSGLEN, "orl430: %s: line 10 is not a reduction chain (spec or iau2006)", path);
+        return 1;
+    } else if (cfgchain == CHAIN_IAU2006 && (o->format != FMT_REPORT || o->events)) {
+        if (!iau2006_built()) {
+            snprintf(msg, MSGLEN, "orl430: %s: line 10 asks for the iau2006 chain, which this build "
+                     "of orl430 lacks (it was built without liberfa)", path);
+            return 1;
+        }
+        redchain = CHAIN_IAU2006;
+    }
     applyopts(o, 0);
     kfindfiles();
     if (int clash = inputclash(o, path, msg)) return clash;
@@ -246,53 +307,64 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
     ephfile = nullptr;
     prtflg = o->format == FMT_REPORT && !o->events;
 
+    if (o->object == 11) return librationtable(o, out, msg);
+
     struct target tg;
     const char *name = "";
-    if (pickobject(o, &tg, &name, diag, msg)) return 1;
-
-    // The file opened, and the last date checked against it, before work
-    // starts: a run that cannot reach its end is refused at once.
-    const double jd0 = optjd(&o->start);
-    // What the opening prints is kept aside; the report opens the file again
-    // where it always has, so that it stays the dialogue's report.
-    fflush(stdout);
-    const int keep = dup(STDOUT_FILENO);
-    dup2(fileno(diag), STDOUT_FILENO);
-    bool opened = true;
-    try {
-        deready(objnum >= 1 && objnum <= 9 ? planet_of(objnum) : nullptr);
-    } catch (const deerror &e) {
-        opened = false;
-        ephfailed(e, diag, msg);
-    }
-    fflush(stdout);
-    dup2(keep, STDOUT_FILENO);
-    close(keep);
-    if (!opened) return 1;
-    if (fflush(diag) == 0 && ftruncate(fileno(diag), 0) == 0) rewind(diag);
-    double J0, J1;
-    if (!o->events && o->count > 1 && servedspan(&tg, &J0, &J1)) {
-        const double last = jd0 + (double)(o->count - 1) * o->step;
-        const double tt = jdflag == 2 ? last + deltat(2000.0 + (last - 2451545.0) / 365.25) / 86400.0 : last;
-        if (!(tt >= J0 && tt <= J1)) {
-            char a[32], b[32];
-            if (isotime(J0, a, sizeof a) != 0) a[0] = '\0';
-            if (isotime(J1, b, sizeof b) != 0) b[0] = '\0';
-            snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve the last date, JD %.7f: it "
-                                  "covers JD %.1f to %.1f TT (%.10s to %.10s)", defile, last, J0, J1, a, b);
-            return 1;
+    const double jd0 = startjd(&o->start);
+    if (!o->all) {
+        if (pickobject(o, &tg, &name, diag, msg)) return 1;
+        // The file opened, and the last date checked against it, before work
+        // starts: a run that cannot reach its end is refused at once.
+        // What the opening prints is kept aside; the report opens the file again
+        // where it always has, so that it stays the dialogue's report.
+        fflush(stdout);
+        const int keep = dup(STDOUT_FILENO);
+        dup2(fileno(diag), STDOUT_FILENO);
+        bool opened = true;
+        try {
+            deready(objnum >= 1 && objnum <= 9 ? planet_of(objnum) : nullptr);
+        } catch (const deerror &e) {
+            opened = false;
+            ephfailed(e, diag, msg);
         }
+        fflush(stdout);
+        dup2(keep, STDOUT_FILENO);
+        close(keep);
+        if (!opened) return 1;
+        if (fflush(diag) == 0 && ftruncate(fileno(diag), 0) == 0) rewind(diag);
+        double J0, J1;
+        if (!o->events && o->count > 1 && servedspan(&tg, &J0, &J1)) {
+            const double last = jd0 + (double)(o->count - 1) * o->step;
+            const double tt = jdflag == 2 ? last + deltat(2000.0 + (last - 2451545.0) / 365.25) / 86400.0 : last;
+            if (!(tt >= J0 && tt <= J1)) {
+                char a[32], b[32];
+                if (isotime(J0, a, sizeof a) != 0) a[0] = '\0';
+                if (isotime(J1, b, sizeof b) != 0) b[0] = '\0';
+                snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve the last date, JD %.7f: it "
+                                      "covers JD %.1f to %.1f TT (%.10s to %.10s)", defile, last, J0, J1, a, b);
+                return 1;
+            }
+        }
+        if (o->format == FMT_REPORT && !o->events) declose();
+
+        if (o->events) return eventstable(o, &tg, out, chart, msg);
+        if (o->format == FMT_REPORT)
+            heading(&tg);
+        else if (writehead(out, o->format, o->cols, o->ncols) != 0)
+            return -1;
     }
-    if (o->format == FMT_REPORT && !o->events) declose();
-
-    if (o->events) return eventstable(o, &tg, out, chart, msg);
-
-    if (o->format == FMT_REPORT)
-        heading(&tg);
-    else if (writehead(out, o->format, o->cols, o->ncols) != 0)
-        return -1;
+    // Only a table with an event column searches the events.
+    bool wantevents = false;
+    for (int k = 0; k < o->ncols; k++) {
+        const char *c = colname(o->cols[k]);
+        if (c && (!strcmp(c, "transit_ut") || !strcmp(c, "rise_ut") || !strcmp(c, "set_ut") ||
+                  !strcmp(c, "events")))
+            wantevents = true;
+    }
 
     try {
+        if (o->all) return catrun(o, out, msg, MSGLEN);
         for (int i = 0; i < o->count; i++) {
             JD = jd0 + (double)i * o->step;
             if (o->format == FMT_REPORT) {
@@ -303,18 +375,27 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
                 }
                 continue;
             }
-            update();
-            kepler(TDT, &earth, rearth, eapolar);
+            dateline(JD);
+            struct evalsetup es = setup_of(&tg, TDT);
             struct place pl;
-            reduce_target(&tg, &pl);
+            // The instant's context, kept for the physical ephemeris (evalat's evaluation).
+            const context c = make_context(make_instant(JD, es.ts), es.where, *es.eph);
+            observe(c, tg, &pl);
+            if (pl.fk5 && !fk5_said) {
+                printf("Converting to FK5 system\n");
+                fk5_said = true;
+            }
+            struct physrow ph{};
+            if (placeok(&pl)) physcompute(c, tg, pl, &ph);
             struct events evs;
-            if (!placeok(&pl) || !findevents(&tg, &evs)) {
+            if (!placeok(&pl) || (wantevents && !findevents(&tg, &evs))) {
                 snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
                          name, JD);
                 return 1;
             }
             struct tabrow r;
-            fillrow(&r, name, &pl, &evs);
+            fillrow(&r, name, &pl, wantevents ? &evs : nullptr);
+            fillphys(&r, &tg, &ph);
             if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
         }
     } catch (const deerror &e) {
@@ -325,21 +406,26 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
 
 }  // namespace
 
+double startjd(const struct optdate *d) { return optjd(d); }
+
 void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
     clearrow(r);
     setnum(&r->jd, JD);
     if (isotime(JD, r->time, sizeof r->time) != 0) r->time[0] = '\0';
     setstr(r->scale, sizeof r->scale, scalename(jdflag));
     setstr(r->object, sizeof r->object, name);
-    if (pl->astrom[2] > 0.0) {  // the Moon's report has no astrometric place
+    setstr(r->chain, sizeof r->chain, chainname(redchain));
+    // The Moon's report has no astrometric place; the IAU chain's has.
+    if (pl->kind != PLACE_MOON || redchain == CHAIN_IAU2006) {
         setnum(&r->j2000_ra, pl->astrom[0] * RTD);
         setnum(&r->j2000_dec, pl->astrom[1] * RTD);
     }
     setnum(&r->app_ra, pl->apparent[0] * RTD);
     setnum(&r->app_dec, pl->apparent[1] * RTD);
     if (pl->lightdist > 0.0) setnum(&r->distance, pl->lightdist);
-    if (std::isfinite(pl->ecl_lon)) setnum(&r->ecl_lon, pl->ecl_lon);
-    if (std::isfinite(pl->ecl_lat)) setnum(&r->ecl_lat, pl->ecl_lat);
+    // The ecliptic places the report prints: the Sun's longitude, the Moon's.
+    if (pl->kind == PLACE_SUN || pl->kind == PLACE_MOON) setnum(&r->ecl_lon, pl->ecl_lon);
+    if (pl->kind == PLACE_MOON) setnum(&r->ecl_lat, pl->ecl_lat);
     if (std::isfinite(pl->elongation)) setnum(&r->elongation, pl->elongation);
     if (std::isfinite(pl->magnitude)) setnum(&r->magnitude, pl->magnitude);
     if (std::isfinite(pl->illuminated)) setnum(&r->illuminated, pl->illuminated);
@@ -350,7 +436,7 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
     u[0] = std::cos(dec) * std::cos(ra);
     u[1] = std::cos(dec) * std::sin(ra);
     u[2] = std::sin(dec);
-    const char *c = whatconstel(u, TDT);
+    const char *c = whatconstel(u, pl->tdt);
     if (c[0] != '?') {
         char ab[8];
         size_t n = strcspn(c, " ");
@@ -407,6 +493,9 @@ int tabrun(const struct orlopts *o) {
     // The events table is written by eventsrun alone, in every format.
     dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
     int rc = run(o, out, chart.f, diag, msg);
+    // A whole catalogue's table with refused entries is written all the same.
+    const int done = rc == CATRUN_REFUSED ? CATRUN_REFUSED : 0;
+    if (rc == CATRUN_REFUSED) rc = 0;
     fflush(stdout);
     if (ferror(stdout)) rc = -1;
     dup2(saved, STDOUT_FILENO);
@@ -449,8 +538,36 @@ int tabrun(const struct orlopts *o) {
         fprintf(stderr, "orl430: --chart %s: %s\n", o->chart, strerror(errno));
         return 1;
     }
-    return 0;
+    return done;
 }
+
+namespace {
+
+// A standard stream closed at start is held by /dev/null opened for the
+// other direction, so that no file the run opens takes its number: writes
+// to a closed standard output then fail, as they must, instead of landing
+// in a temporary file.
+void holdclosed(void) {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int h = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (h >= 0 && h != fd) {
+            dup2(h, fd);
+            close(h);
+        }
+    }
+}
+
+// At the dialogue's exit, wherever it comes from: output that could not be
+// written makes the status 1.
+void checkstdout(void) {
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "orl430: write error: %s\n", strerror(errno ? errno : EIO));
+        _exit(1);
+    }
+}
+
+}  // namespace
 
 namespace {
 
@@ -523,7 +640,7 @@ int orlcli(int argc, char *const argv[]) {
         int zr = zone_parse(o.tz.name, &z);
         if (zr != 0) {
             fprintf(stderr, "orl430: --tz %s: %s\nTry 'orl430 --help' for more information.\n", o.tz.name,
-                    zr == -2 ? "the zone counts leap seconds, so its clock is not UT plus an offset; "
+                    strncmp(o.tz.name, "right/", 6) == 0 ? "the zone counts leap seconds, so its clock is not UT plus an offset; "
                                "take the zone of the same name outside right/"
                              : "no such time zone in the system's tz database");
             return 2;

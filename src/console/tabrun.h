@@ -16,6 +16,8 @@ int orlcli(int argc, char *const argv[]);
 // table on standard output or o->output.  Returns 0, or 1 with the reason on
 // standard error and no table when a file or date cannot be served.
 int tabrun(const struct orlopts *o);
+// Julian date of a starting date of the options (input time scale).
+double startjd(const struct optdate *d);
 // Fills row r from the evaluation pl of the object named name at JD (the
 // input time scale; TDT and UT as update() set them) and its events evs
 // (null: no search made).

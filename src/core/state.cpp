@@ -11,6 +11,8 @@ double atpress = 1013.0;
 int jdflag = 0;
 double dtgiven = 0.0;
 
+int redchain = CHAIN_SPEC;
+
 double Clightaud = 0;
 double Rearthau = 0;
 

@@ -43,7 +43,7 @@ static double solve(F f, double lo, double hi, double x) {
     return x;
 }
 
-int kepler0(double J, struct orbit *o, double rect[], double polar[]) {
+int kepler0(double J, const struct orbit *o, double rect[], double polar[]) {
     const double inc = o->i * DTR, node = o->W * DTR, peri = o->w * DTR;
     const double e = o->ecc;
     double r, v;
@@ -113,11 +113,11 @@ int kepler0(double J, struct orbit *o, double rect[], double polar[]) {
     const double x = r * std::cos(b) * std::cos(l);
     const double y = r * std::cos(b) * std::sin(l);
     const double z = r * sinb;
-    epsiln(o->equinox);
+    double eps, coseps, sineps;
+    obliquity(o->equinox, &eps, &coseps, &sineps);
     rect[0] = x;
     rect[1] = coseps * y - sineps * z;
     rect[2] = sineps * y + coseps * z;
     precess(rect, o->equinox, 1);
-    for (int k = 0; k < 3; k++) pobjb[k] = pobjh[k] = rect[k];
     return 0;
 }

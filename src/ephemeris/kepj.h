@@ -5,7 +5,6 @@
 
 // Heliocentric J2000 position of orbit o at TDT date J, and its polar coordinates on the ecliptic
 // of the elements' equinox; for ecc >= 1, a is the perihelion distance, epoch the perihelion date.
-// Also leaves the position in pobjb and pobjh.
-int kepler0(double J, struct orbit *o, double rect[], double polar[]);
+int kepler0(double J, const struct orbit *o, double rect[], double polar[]);
 
 #endif

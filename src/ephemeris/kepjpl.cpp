@@ -19,6 +19,7 @@
 #include "ephemeris/lunpck.h"
 #include "ephemeris/spk.h"
 #include "frames/epsiln.h"
+#include "frames/precess.h"
 
 char defile[128] = "";
 spkfile *despk = nullptr;
@@ -38,9 +39,8 @@ const int derows[14][2] = {
 // to the Earth-Moon barycentre.
 static const int needed[4] = {10, 3, 11, 12};
 
-// Per row of the open file: its one segment, -1 when it has several (the
-// date picks one), -2 when it has none.
-static int rowseg[14];
+// The reader of the file opened: its handle is despk.
+static dereader mainreader;
 
 double psunb[3], vsunb[3], pobjb[3], vobjb[3], pobjh[3], vobjh[3];
 double pearthb[3], vearth[3];
@@ -137,12 +137,13 @@ static bool opende(void) {
         }
         despk = f;
         derefused = false;
+        mainreader.f = f;
         for (int row = 1; row <= 14; row++) {
-            rowseg[row - 1] = -2;
+            mainreader.rowseg[row - 1] = -2;
             for (int k = 0; k < spkcount(f); k++) {
                 const spkseg *g = spksegment(f, k);
                 if (g->target == derows[row - 1][0] && g->centre == derows[row - 1][1])
-                    rowseg[row - 1] = rowseg[row - 1] == -2 ? k : -1;
+                    mainreader.rowseg[row - 1] = mainreader.rowseg[row - 1] == -2 ? k : -1;
             }
         }
         printf("Opened %s\n", defile);
@@ -155,7 +156,30 @@ static bool opende(void) {
 void declose(void) {
     spkclose(despk);
     despk = nullptr;
+    mainreader.f = nullptr;
     derefused = false;
+}
+
+dereader *demain(void) { return despk ? &mainreader : nullptr; }
+
+dereader dereader_copy(const dereader &r) {
+    dereader c = r;
+    c.f = spkdup(r.f);
+    return c;
+}
+
+void dereader_free(dereader &r) {
+    if (r.f != despk) spkclose(r.f);
+    r.f = nullptr;
+}
+
+int jplr(dereader &r, double J, int row, double p[], double v[]) {
+    if (row < 1 || row > 14 || row == 13 || !r.f) return -1;
+    const int k = r.rowseg[row - 1];
+    if (k == -2) return -2;
+    const int rc = k >= 0 ? spkeval(r.f, k, J, au, p, v)
+                          : spkstate(r.f, derows[row - 1][0], derows[row - 1][1], J, au, p, v);
+    return rc == SPK_OK ? 0 : rc == SPK_CORRUPT ? -3 : -1;
 }
 
 // A file that fails the checks on first request is refused like one that cannot be opened, and
@@ -164,17 +188,13 @@ int jpl(double J, int row, double p[], double v[]) {
     if (row == 13) return lunpck(J, p, v);  // the lunar angles' own file
     if (row < 1 || row > 14) return -1;
     if (!despk && !opende()) return -1;
-    const int k = rowseg[row - 1];
-    if (k == -2) return -2;
-    const int rc = k >= 0 ? spkeval(despk, k, J, au, p, v)
-                          : spkstate(despk, derows[row - 1][0], derows[row - 1][1], J, au, p, v);
-    return rc == SPK_OK ? 0 : rc == SPK_CORRUPT ? -3 : -1;
+    return jplr(mainreader, J, row, p, v);
 }
 
 int jplrecord(double J, int row) {
     if (row < 1 || row > 14 || row == 13) return -1;
     if (!despk && !opende()) return -1;
-    int k = rowseg[row - 1];
+    int k = mainreader.rowseg[row - 1];
     if (k == -2) return -1;
     if (k < 0) k = spkfind(despk, derows[row - 1][0], derows[row - 1][1], J);
     const long long r = spkrecord(despk, k, J);
@@ -186,8 +206,9 @@ int despan(int row, double *J0, double *J1) {
     return spkspan(despk, derows[row - 1][0], derows[row - 1][1], J0, J1);
 }
 
-// The error for a failed request of row at J.
-static deerror failure(double J, int row, int rc) {
+// The error for a failed request of row at J (the reason of a failed read
+// in the handle f that made it).
+static deerror failure(double J, int row, int rc, const spkfile *f = despk) {
     deerror e{};
     e.J = J;
     e.row = row;
@@ -203,15 +224,19 @@ static deerror failure(double J, int row, int rc) {
                                                                       derows[row - 1][1], J) >= 0)
             e.kind = DE_READ;
         if (e.kind != DE_OUTSIDE)
-            snprintf(e.line, sizeof e.line, "DE file <%s>: %s", defile, spkwhy(despk));
+            snprintf(e.line, sizeof e.line, "DE file <%s>: %s", defile, spkwhy(f ? f : despk));
     }
     return e;
 }
 
-// jpl for the DE path; a failure is thrown to the console.
-static void jplchk(double J, int row, double p[], double v[]) {
-    const int rc = jpl(J, row, p, v);
-    if (rc != 0) throw failure(J, row, rc);
+void jplchk(dereader &r, double J, int row, double p[], double v[]) {
+    const int rc = jplr(r, J, row, p, v);
+    if (rc != 0) throw failure(J, row, rc, r.f);
+}
+
+dereader &deopen(double J) {
+    if (!despk && !opende()) throw failure(J, 10, -1);
+    return mainreader;
 }
 
 void deready(const struct orbit *o) {
@@ -221,50 +246,10 @@ void deready(const struct orbit *o) {
         throw failure(TDT, o->derow, -2);
 }
 
-int kepler(double J, struct orbit *o, double rect[], double polar[]) {
-    if (o == &earth) return kepjpl(J, o, rect, polar);
-    // Catalogue orbits and the built-in test orbit are solved from their
-    // elements.
-    if (o && o->derow == 0) return kepler0(J, o, rect, polar);
-    return kepjpl(J, o, rect, polar);
-}
-
-int kepjpl(double J, struct orbit *o, double rect[], double polar[]) {
-    jplchk(J, 10, psunb, vsunb);
-    if (o == &earth || !o || o->derow < 1 || o->derow > 9) {
-        double m[3], mv[3], e[3], ev[3];
-        jplchk(J, 11, m, mv);
-        jplchk(J, 12, e, ev);
-        for (int i = 0; i < 3; i++) {
-            m[i] -= e[i];
-            mv[i] -= ev[i];
-        }
-        if (o == &earth) {
-            jplchk(J, 3, pobjb, vobjb);
-            const double f = 1.0 / (emrat + 1.0);
-            for (int i = 0; i < 3; i++) {
-                pobjh[i] = pobjb[i] - psunb[i] - f * m[i];
-                vobjh[i] = vobjb[i] - vsunb[i] - f * mv[i];
-                pearthb[i] = pobjh[i] + psunb[i];
-                vearth[i] = vobjh[i] + vsunb[i];
-            }
-            jvearth = J;
-        } else {
-            for (int i = 0; i < 3; i++) {
-                pobjb[i] = pobjh[i] = m[i];
-                vobjb[i] = vobjh[i] = mv[i];
-            }
-        }
-    } else {
-        jplchk(J, o->derow, pobjb, vobjb);
-        for (int i = 0; i < 3; i++) {
-            pobjh[i] = pobjb[i] - psunb[i];
-            vobjh[i] = vobjb[i] - vsunb[i];
-        }
-    }
-    for (int i = 0; i < 3; i++) rect[i] = pobjh[i];
-
-    epsiln(J2000);
+// Ecliptic J2000 polar form of the equatorial J2000 vector rect.
+static void eclpolar(const double rect[3], double polar[3]) {
+    double e, coseps, sineps;
+    obliquity(J2000, &e, &coseps, &sineps);
     const double r = std::sqrt(rect[0] * rect[0] + rect[1] * rect[1] + rect[2] * rect[2]);
     polar[0] = zatan2(rect[0], coseps * rect[1] + sineps * rect[2]);
     double sb = r > 0.0 ? (coseps * rect[2] - sineps * rect[1]) / r : 0.0;
@@ -272,6 +257,121 @@ int kepjpl(double J, struct orbit *o, double rect[], double polar[]) {
     if (sb < -1.0) sb = -1.0;
     polar[1] = std::asin(sb);
     polar[2] = r;
+}
+
+// The Moon relative to the Earth at J (position and velocity).
+static void geomoon(dereader &r, double J, double m[3], double mv[3]) {
+    double e[3], ev[3];
+    jplchk(r, J, 11, m, mv);
+    jplchk(r, J, 12, e, ev);
+    for (int i = 0; i < 3; i++) {
+        m[i] -= e[i];
+        mv[i] -= ev[i];
+    }
+}
+
+void earthstate(dereader &r, double J, struct bodystate *b) {
+    double m[3], mv[3];
+    jplchk(r, J, 10, b->sunb, b->vsunb);
+    geomoon(r, J, m, mv);
+    double emb[3], vemb[3];
+    jplchk(r, J, 3, emb, vemb);
+    const double f = 1.0 / (emrat + 1.0);
+    for (int i = 0; i < 3; i++) {
+        b->rect[i] = emb[i] - b->sunb[i] - f * m[i];
+        b->vrect[i] = vemb[i] - b->vsunb[i] - f * mv[i];
+        b->pb[i] = b->rect[i] + b->sunb[i];
+        b->vb[i] = b->vrect[i] + b->vsunb[i];
+    }
+    eclpolar(b->rect, b->polar);
+}
+
+void moonstate(dereader &r, double J, struct bodystate *b) {
+    jplchk(r, J, 10, b->sunb, b->vsunb);
+    geomoon(r, J, b->rect, b->vrect);
+    for (int i = 0; i < 3; i++) {
+        b->pb[i] = b->rect[i];
+        b->vb[i] = b->vrect[i];
+    }
+    eclpolar(b->rect, b->polar);
+}
+
+void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *b) {
+    if (o.derow == 0) {
+        // Catalogue orbits and the built-in test orbit are solved from
+        // their elements: heliocentric, and no Sun is asked for.
+        kepler0(J, &o, b->rect, b->polar);
+        for (int i = 0; i < 3; i++) {
+            b->pb[i] = b->rect[i];
+            b->vb[i] = b->vrect[i] = 0.0;
+            b->sunb[i] = b->vsunb[i] = 0.0;
+        }
+        return;
+    }
+    if (o.derow < 1 || o.derow > 9) {
+        moonstate(r, J, b);
+        return;
+    }
+    jplchk(r, J, 10, b->sunb, b->vsunb);
+    jplchk(r, J, o.derow, b->pb, b->vb);
+    for (int i = 0; i < 3; i++) {
+        b->rect[i] = b->pb[i] - b->sunb[i];
+        b->vrect[i] = b->vb[i] - b->vsunb[i];
+    }
+    eclpolar(b->rect, b->polar);
+}
+
+// The request's vectors into the globals of the latest request.
+static void keep(const struct bodystate &b, bool sun) {
+    for (int i = 0; i < 3; i++) {
+        if (sun) {
+            psunb[i] = b.sunb[i];
+            vsunb[i] = b.vsunb[i];
+        }
+        pobjh[i] = b.rect[i];
+        vobjh[i] = b.vrect[i];
+        pobjb[i] = b.pb[i];
+        vobjb[i] = b.vb[i];
+    }
+}
+
+int kepler(double J, struct orbit *o, double rect[], double polar[]) {
+    if (o == &earth) return kepjpl(J, o, rect, polar);
+    if (o && o->derow == 0) {
+        struct bodystate b;
+        kepler0(J, o, b.rect, b.polar);
+        for (int i = 0; i < 3; i++) {
+            rect[i] = pobjb[i] = pobjh[i] = b.rect[i];
+            polar[i] = b.polar[i];
+        }
+        return 0;
+    }
+    return kepjpl(J, o, rect, polar);
+}
+
+int kepjpl(double J, struct orbit *o, double rect[], double polar[]) {
+    if (!despk && !opende()) throw failure(J, 10, -1);
+    struct bodystate b;
+    if (o == &earth) {
+        earthstate(mainreader, J, &b);
+        keep(b, true);
+        for (int i = 0; i < 3; i++) {
+            pearthb[i] = b.pb[i];
+            vearth[i] = b.vb[i];
+        }
+        jplchk(mainreader, J, 3, pobjb, vobjb);  // the Earth-Moon barycentre, as before
+        jvearth = J;
+    } else if (!o || o->derow < 1 || o->derow > 9) {
+        moonstate(mainreader, J, &b);
+        keep(b, true);
+    } else {
+        orbitstate(mainreader, J, *o, &b);
+        keep(b, true);
+    }
+    for (int i = 0; i < 3; i++) {
+        rect[i] = b.rect[i];
+        polar[i] = b.polar[i];
+    }
     return 0;
 }
 

@@ -21,6 +21,49 @@ extern const int derows[14][2];
 // request.
 extern int (*deask)(char *name, int size);
 
+// A reader of the DE file: a handle of the open file and the file's segment
+// of each row (-1: several, the date picks one; -2: none).  The reader that
+// opened the file (demain) belongs to the thread that opened it; every
+// other thread reads through its own copy (dereader_copy), as a reader's
+// record cache changes on every read.  Not safe for concurrent use.
+struct dereader {
+    spkfile *f = nullptr;
+    int rowseg[14] = {};
+};
+// Opens the DE file if it is not open (asking deask for another name while
+// one is refused) and returns its reader; throws deerror (the date J) when
+// no file can be used.  Start-up only: the reductions never open a file.
+dereader &deopen(double J);
+// The reader of the file opened by the console; null before it is open.
+dereader *demain(void);
+// A reader for another thread, of the same open file with an empty cache.
+dereader dereader_copy(const dereader &r);
+// Frees a copy made by dereader_copy (the main reader is left alone).
+void dereader_free(dereader &r);
+// jpl through the reader r (never opens a file, never asks for a name).
+int jplr(dereader &r, double J, int row, double p[], double v[]);
+// jplr whose failure is thrown as the deerror that earthstate() throws.
+void jplchk(dereader &r, double J, int row, double p[], double v[]);
+
+// A body's vectors at one instant (AU, AU/day, equatorial J2000).
+struct bodystate {
+    double rect[3], vrect[3];  // heliocentric (the Moon: geocentric)
+    double polar[3];           // ecliptic polar form of rect (J2000; an
+                               // orbit's: of its elements' equinox)
+    double pb[3], vb[3];       // barycentric (a Keplerian orbit: heliocentric)
+    double sunb[3], vsunb[3];  // the barycentric Sun (zero for an orbit
+                               // solved from its elements)
+};
+// The Earth at the TDT date J through r; throws deerror when the file fails.
+void earthstate(dereader &r, double J, struct bodystate *b);
+// The geocentric Moon at J through r; throws deerror.
+void moonstate(dereader &r, double J, struct bodystate *b);
+// The body of record o at J (DE row or elements) through r; throws deerror.
+void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *b);
+
+// The calls below (jpl, kepler, velearth) are the single-threaded ones of
+// the console's start-up and of tests; they open the file on demand and
+// keep their results in these globals.  The reductions use the reader.
 // Vectors of the latest position request (AU, AU/day, J2000): the Sun's
 // barycentric place, the body's barycentric and heliocentric place, and
 // the Earth's barycentric place and velocity (kept for jvearth).

@@ -84,6 +84,7 @@ struct segrec {
 
 struct spkfile {
     int fd = -1;
+    bool ownfd = true;  // false in a copy made by spkdup (the original's descriptor)
     int kind = 0;
     bool swap = false;  // file byte order differs from the host's
     std::vector<spkseg> segs;
@@ -620,8 +621,32 @@ spkfile *spkopen(const char *path, char *why, size_t nwhy) {
 
 void spkclose(spkfile *f) {
     if (!f) return;
-    if (f->fd >= 0) close(f->fd);
+    if (f->fd >= 0 && f->ownfd) close(f->fd);
     delete f;
+}
+
+spkfile *spkdup(const spkfile *f) {
+    if (!f) return nullptr;
+    spkfile *g = new spkfile;
+    g->fd = f->fd;
+    g->ownfd = false;
+    g->kind = f->kind;
+    g->swap = f->swap;
+    g->segs = f->segs;
+    g->recs.resize(f->recs.size());
+    for (size_t k = 0; k < f->recs.size(); k++) {
+        segrec &c = g->recs[k];
+        const segrec &o = f->recs[k];
+        c.jdb = o.jdb;
+        c.days = o.days;
+        c.rmin = o.rmin;
+        c.rmax = o.rmax;
+        for (int i = 0; i < NSLOT; i++) {
+            c.held[i] = -1;
+            c.used[i] = 0;
+        }
+    }
+    return g;
 }
 
 int spkkind(const spkfile *f) { return f->kind; }

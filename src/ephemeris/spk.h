@@ -5,7 +5,9 @@
 //
 // Dates are Julian dates on the TDB scale; segment spans are seconds past
 // J2000 (TDB), as in the file.  Every function but spkopen and spkclose
-// takes a handle from spkopen; a handle is not safe for concurrent use.
+// takes a handle from spkopen or spkdup.  A handle is not safe for
+// concurrent use (its record cache changes on every read): each thread
+// uses a handle of its own, made by spkdup from the one opened.
 #ifndef ORL_EPHEMERIS_SPK_H
 #define ORL_EPHEMERIS_SPK_H
 
@@ -47,8 +49,13 @@ constexpr int SPKANY = -2147483647 - 1;
 // directory, trailers and each Chebyshev segment's first and last record. Null when it cannot be
 // used, with the reason in why (nwhy bytes, may be 0).
 spkfile *spkopen(const char *path, char *why, size_t nwhy);
-// Closes the file and frees its tables and records; null is allowed.
+// Closes the file and frees its tables and records; null is allowed.  A copy
+// leaves the original's descriptor open.
 void spkclose(spkfile *f);
+// A second handle of the open file f for another thread: the same directory,
+// an empty record cache of its own, f's descriptor (read with pread, so
+// shared safely). f must stay open while the copy is used; null for null.
+spkfile *spkdup(const spkfile *f);
 
 // SPK_EPHEMERIS or SPK_ORIENTATION.
 int spkkind(const spkfile *f);

@@ -14,29 +14,12 @@ static const double epscof[11] = {
 };
 
 void obliquity(double J, double *e, double *c, double *s) {
-    // The reductions ask for J2000's and the date's in turn: both are kept.
-    struct kept {
-        bool ok;
-        double J, e, c, s;
-    };
-    static kept memo[2] = {};
-    static int next = 0;
-    for (const kept &m : memo) {
-        if (m.ok && m.J == J) {
-            *e = m.e;
-            *c = m.c;
-            *s = m.s;
-            return;
-        }
-    }
     const double T = (J - 2451545.0) / 365250.0;
     double w = epscof[0];
     for (int k = 1; k < 11; k++) w = w * T + epscof[k];
     *e = w * STR;
     *c = std::cos(*e);
     *s = std::sin(*e);
-    memo[next] = kept{true, J, *e, *c, *s};
-    next = 1 - next;
 }
 
 int epsiln(double J) {

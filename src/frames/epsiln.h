@@ -6,10 +6,11 @@
 extern double eps, coseps, sineps, jdeps;
 
 // Makes eps, coseps and sineps hold the mean obliquity at the TDT date J
-// (cached by date in jdeps, which starts at -1).
+// (cached by date in jdeps, which starts at -1); single-threaded callers
+// only (the reductions take the obliquity from their context).
 int epsiln(double J);
 // The mean obliquity at J (radians) and its cosine and sine, without
-// touching eps or jdeps (the latest two dates' values are kept).
+// touching eps or jdeps; keeps nothing.
 void obliquity(double J, double *e, double *c, double *s);
 
 #endif

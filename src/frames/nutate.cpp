@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/constants.h"
-#include "core/printing.h"
 #include "frames/epsiln.h"
 
 double nutl, nuto, jdnut = -1.0;
@@ -121,7 +120,8 @@ static const short nt[105][9] = {
     {0, 1, 0, 1, 0, 1, 0, 0, 0},
 };
 
-int sscc(int k, double arg, int n) {
+// sscc into the tables ss, cc given.
+static void sscc_into(double (&ss)[5][8], double (&cc)[5][8], int k, double arg, int n) {
     const double su = std::sin(arg), cu = std::cos(arg);
     ss[k][0] = su;
     cc[k][0] = cu;
@@ -135,6 +135,10 @@ int sscc(int k, double arg, int n) {
         ss[k][i] = sv;
         cc[k][i] = cv;
     }
+}
+
+int sscc(int k, double arg, int n) {
+    sscc_into(ss, cc, k, arg, n);
     return 0;
 }
 
@@ -146,19 +150,18 @@ static double fundarg(double l0, double l1, double higher, double T) {
     return (x + higher) * STR;
 }
 
-int nutlo(double J) {
-    if (J == jdnut) return 0;
-    jdnut = J;
+void nutation_of(double J, double *dpsi, double *deps) {
+    double ss[5][8], cc[5][8];
     const double T = (J - 2451545.0) / 36525.0;
     const double T2 = T * T;
     const double T10 = T / 10.0;
 
-    sscc(0, fundarg(485866.733, 1717915922.633, (31.31 + 0.064 * T) * T2, T), 3);
-    sscc(1, fundarg(1287099.804, 129596581.224, -(0.577 + 0.012 * T) * T2, T), 2);
-    sscc(2, fundarg(335778.877, 1739527263.137, (-13.257 + 0.011 * T) * T2, T), 4);
-    sscc(3, fundarg(1072261.307, 1602961601.328, (-6.891 + 0.019 * T) * T2, T), 4);
+    sscc_into(ss, cc, 0, fundarg(485866.733, 1717915922.633, (31.31 + 0.064 * T) * T2, T), 3);
+    sscc_into(ss, cc, 1, fundarg(1287099.804, 129596581.224, -(0.577 + 0.012 * T) * T2, T), 2);
+    sscc_into(ss, cc, 2, fundarg(335778.877, 1739527263.137, (-13.257 + 0.011 * T) * T2, T), 4);
+    sscc_into(ss, cc, 3, fundarg(1072261.307, 1602961601.328, (-6.891 + 0.019 * T) * T2, T), 4);
     const double om = fundarg(450160.28, -6962890.539, (7.455 + 0.008 * T) * T2, T);
-    sscc(4, om, 2);
+    sscc_into(ss, cc, 4, om, 2);
 
     // Each term's argument from its nonzero multipliers, combined in the
     // table's order (the index list is made once).
@@ -209,9 +212,38 @@ int nutlo(double J) {
     S += static_cast<long double>(-171996.0 - 1742.0 * T10) * ss[4][0];
     C += static_cast<long double>(92025.0 + 89.0 * T10) * cc[4][0];
 
-    nutl = static_cast<double>(S * 0.0001L * STR);
-    nuto = static_cast<double>(C * 0.0001L * STR);
+    *dpsi = static_cast<double>(S * 0.0001L * STR);
+    *deps = static_cast<double>(C * 0.0001L * STR);
+}
+
+int nutlo(double J) {
+    if (J == jdnut) return 0;
+    jdnut = J;
+    nutation_of(J, &nutl, &nuto);
     return 0;
+}
+
+nutation make_nutation(double J) {
+    nutation n;
+    n.J = J;
+    nutation_of(J, &n.nutl, &n.nuto);
+    obliquity(J, &n.eps, &n.coseps, &n.sineps);
+    const double f = n.eps + n.nuto;
+    n.ce = std::cos(f);
+    n.se = std::sin(f);
+    n.sd = std::sin(n.nuto);
+    n.cp = std::cos(n.nutl);
+    n.sp = std::sin(n.nutl);
+    return n;
+}
+
+void nutate_by(const nutation &n, double p[]) {
+    const double ce = n.ce, se = n.se, sd = n.sd, cp = n.cp, sp = n.sp;
+    const double c = n.coseps, s = n.sineps;
+    const double x = p[0], y = p[1], z = p[2];
+    p[0] = cp * x - sp * c * y - sp * s * z;
+    p[1] = sp * ce * x + (cp * c * ce + s * se) * y - (sd + (1.0 - cp) * s * ce) * z;
+    p[2] = sp * se * x + (sd + (cp - 1.0) * c * se) * y + (cp * s * se + c * ce) * z;
 }
 
 int nutate(double J, double p[]) {
@@ -228,10 +260,6 @@ int nutate(double J, double p[]) {
     q[0] = cp * x - sp * c * y - sp * s * z;
     q[1] = sp * ce * x + (cp * c * ce + s * se) * y - (sd + (1.0 - cp) * s * ce) * z;
     q[2] = sp * se * x + (sd + (cp - 1.0) * c * se) * y + (cp * s * se + c * ce) * z;
-
-    double d[3];
-    for (int i = 0; i < 3; i++) d[i] = q[i] - p[i];
-    showcor("nutation", p, d);
     for (int i = 0; i < 3; i++) p[i] = q[i];
     return 0;
 }

@@ -42,58 +42,45 @@ static void rot(double &u, double &w, double c, double s) {
     u = un;
 }
 
-// Cosines and sines of the three rotations from J2000 to J (direction 1)
-// or back; the latest two epochs are kept, as a reduction precesses
-// several vectors to the same date.
-struct rotations {
-    bool ok;
-    double J;
-    int direction;
-    double c[3], s[3];
-};
-
-static const rotations &rotations_of(double J, int direction) {
-    static rotations memo[2] = {};
-    static int next = 0;
-    for (const rotations &m : memo)
-        if (m.ok && m.J == J && m.direction == direction) return m;
+precession make_precession(double J, int direction) {
+    precession r;
+    r.J = J;
+    r.direction = direction;
     const double T = (J - J2000) / 36525.0 / 10.0;
     const double pA = STR * T * horner(pAcof, 10, T);
     const double W = horner(nodecof, 11, T);
     const double inc = horner(inclcof, 11, T);
     const double a[3] = {direction == 1 ? pA + W : W, direction == 1 ? -inc : inc,
                          direction == 1 ? -W : -W - pA};
-    rotations &r = memo[next];
-    next = 1 - next;
-    r.ok = true;
-    r.J = J;
-    r.direction = direction;
     for (int i = 0; i < 3; i++) {
         r.c[i] = std::cos(a[i]);
         r.s[i] = std::sin(a[i]);
     }
+    double e;
+    obliquity(direction == 1 ? J : J2000, &e, &r.cin, &r.sin_);
+    obliquity(direction == 1 ? J2000 : J, &e, &r.cout, &r.sout);
     return r;
 }
 
-int precess(double R[], double J, int direction) {
-    if (J == J2000) return 0;
-    double e, coseps, sineps;
-    obliquity(direction == 1 ? J : J2000, &e, &coseps, &sineps);
-    const rotations &r = rotations_of(J, direction);
-
+void precess_by(const precession &r, double R[]) {
+    if (r.J == J2000) return;
     // To the ecliptic of the input epoch.
     double x = R[0];
-    double y = coseps * R[1] + sineps * R[2];
-    double z = coseps * R[2] - sineps * R[1];
+    double y = r.cin * R[1] + r.sin_ * R[2];
+    double z = r.cin * R[2] - r.sin_ * R[1];
 
     rot(x, y, r.c[0], r.s[0]);
     rot(y, z, r.c[1], r.s[1]);
     rot(x, y, r.c[2], r.s[2]);
-    obliquity(direction == 1 ? J2000 : J, &e, &coseps, &sineps);
 
     // Back to the equator of the output epoch.
     R[0] = x;
-    R[1] = coseps * y - sineps * z;
-    R[2] = sineps * y + coseps * z;
+    R[1] = r.cout * y - r.sout * z;
+    R[2] = r.sout * y + r.cout * z;
+}
+
+int precess(double R[], double J, int direction) {
+    if (J == J2000) return 0;
+    precess_by(make_precession(J, direction), R);
     return 0;
 }

@@ -1,30 +1,49 @@
-// One evaluation of the object being tabulated.
+// One evaluation of an object.
 #include "reduction/evaluate.h"
 
 #include <cmath>
 
 #include "core/state.h"
-#include "ephemeris/kepjpl.h"
+#include "reduction/iau2006target.h"
 #include "reduction/moonjpl.h"
 #include "reduction/rplanet.h"
 #include "reduction/rstar.h"
 #include "reduction/sun.h"
-#include "time/deltat.h"
+#include "topocentric/altaz.h"
 #include "topocentric/trnsit.h"
 
-int reduce_target(const struct target *tg, struct place *pl) {
+int reduce_target(const context &c, const struct target &tg, struct place *pl) {
     *pl = place{};
-    pl->ecl_lon = pl->ecl_lat = pl->elongation = pl->magnitude = pl->illuminated = NAN;
-    switch (tg->kind) {
-    case TARGET_SUN:
-        return dosun(pl);
-    case TARGET_MOON:
-        return domoon(pl);
-    case TARGET_STAR:
-        return dostar(tg->star, pl);
-    default:
-        return doplanet(tg->orbit, pl);
+    const double nan = std::nan("");
+    pl->tdt = c.t.tdt;
+    pl->ut = c.t.ut;
+    pl->ecl_lon = pl->ecl_lat = pl->elongation = pl->magnitude = pl->illuminated = nan;
+    pl->truedist = pl->diameter = pl->semidiameter = pl->parallax = pl->phase_deg = nan;
+    pl->lambda_deg = nan;
+    for (int i = 0; i < 3; i++) {
+        pl->earth_helio[i] = c.earth.rect[i];
+        pl->earth_bary[i] = c.earth.pb[i];
     }
+    if (redchain == CHAIN_IAU2006) return reduce_iau2006(c, tg, pl);
+    switch (tg.kind) {
+    case TARGET_SUN:
+        pl->kind = PLACE_SUN;
+        return reduce_sun(c, pl);
+    case TARGET_MOON:
+        pl->kind = PLACE_MOON;
+        return reduce_moon(c, pl);
+    case TARGET_STAR:
+        pl->kind = PLACE_STAR;
+        return reduce_star(c, *tg.star, pl);
+    default:
+        pl->kind = PLACE_ORBIT;
+        return reduce_orbit(c, *tg.orbit, pl);
+    }
+}
+
+int observe(const context &c, const struct target &tg, struct place *pl) {
+    reduce_target(c, tg, pl);
+    return topocentric(pl->apparent, c.t.ut, c.last, c.where, &pl->topo);
 }
 
 int placeok(const struct place *pl) {
@@ -47,37 +66,30 @@ int horizon_of(const struct target *tg) {
 }
 
 int evalat(void *ctx, double t, struct place *pl) {
+    const struct evalsetup *es = static_cast<const struct evalsetup *>(ctx);
     // An instant that is not a date (the search led astray by a place that
     // was not one) has no place: asking the ephemeris for it would pass for
     // a date outside the file.
     if (!std::isfinite(t)) {
-        JD = TDT = UT = t;
         const double nan = std::nan("");
         *pl = place{};
+        pl->tdt = pl->ut = t;
         for (int i = 0; i < 3; i++) pl->astrom[i] = pl->appj2000[i] = pl->apparent[i] = nan;
         pl->lightdist = pl->dradt = pl->ddecdt = pl->geodist = nan;
         pl->ecl_lon = pl->ecl_lat = pl->elongation = pl->magnitude = pl->illuminated = nan;
-        pl->topo = topoplace{t, nan, nan, nan, nan, nan, nan, nan, nan};
+        pl->topo = topoplace{};
+        pl->topo.ut = t;
+        pl->topo.last = pl->topo.lha = pl->topo.dec = pl->topo.azimuth = nan;
+        pl->topo.elevation = pl->topo.refracted_elevation = pl->topo.ra = pl->topo.decl = nan;
         return 0;
     }
-    int prtsave = prtflg;
-    prtflg = 0;
-    JD = t;
-    update();
-    kepler(TDT, &earth, rearth, eapolar);
-    reduce_target(static_cast<const struct target *>(ctx), pl);
-    prtflg = prtsave;
-    return 0;
+    const context c = make_context(make_instant(t, es->ts), es->where, *es->eph);
+    return observe(c, *es->tg, pl);
 }
 
 int evalat_kept(void *ctx, double t, struct place *pl) {
-    struct evalkept *k = static_cast<struct evalkept *>(ctx);
-    if (t != k->J) return evalat(k->tg, t, pl);
-    const int prtsave = prtflg;
-    prtflg = 0;
-    JD = t;
-    update();
+    const struct evalkept *k = static_cast<const struct evalkept *>(ctx);
+    if (t != k->J) return evalat(const_cast<struct evalsetup *>(k->setup), t, pl);
     *pl = k->pl;
-    prtflg = prtsave;
     return 0;
 }

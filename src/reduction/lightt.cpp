@@ -1,13 +1,10 @@
-// Light-time correction of a body that kepler() positions.
+// Light-time correction of a body of the ephemeris or of its elements.
 #include "reduction/lightt.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/angles.h"
-#include "core/printing.h"
 #include "core/state.h"
-#include "ephemeris/kepjpl.h"
 
 static double length3(const double a[3], const double b[3]) {
     long double s = 0.0L;
@@ -18,42 +15,36 @@ static double length3(const double a[3], const double b[3]) {
     return std::sqrt((double)s);
 }
 
-// q: heliocentric body at TDT on entry, at the retarded time on return;
-// e: heliocentric Earth at TDT. pobjb and pearthb hold the barycentric
-// body and Earth at TDT, vearth the Earth's velocity.
-double lightt(struct orbit *elemnt, double q[], double e[], double *dradt,
-              double *ddecdt) {
+double light_time(const context &c, const struct orbit &o, bodystate &b, const double eb[3],
+                  struct place *pl) {
     static const double zero[3] = {0.0, 0.0, 0.0};
-    double p0[3], ve[3], p[3], ptemp[3], dp[3];
+    double p0[3], p[3];
+    const double *e = c.earth.rect, *ve = c.earth.vb;
 
-    for (int i = 0; i < 3; i++) {
-        p0[i] = q[i] - e[i];
-        ve[i] = vearth[i];
-    }
+    for (int i = 0; i < 3; i++) p0[i] = b.rect[i] - e[i];
     double E = length3(e, zero);
 
     double t = 0.0;
     for (int k = 0; k < 2; k++) {
-        double P = length3(pobjb, pearthb);
-        double Q = length3(q, zero);
+        double P = length3(b.pb, eb);
+        double Q = length3(b.rect, zero);
         // Geometric distance plus the Sun's relativistic delay.
         t = (P + 1.97e-8 * std::log((E + P + Q) / (E - P + Q))) / Clightaud;
-        kepler(TDT - t, elemnt, q, ptemp);
+        orbitstate(*c.eph, c.t.tdt - t, o, &b);
     }
-    if (prtflg) printf("light time %.4fm,  ", 1440.0 * t);
 
     for (int i = 0; i < 3; i++) {
-        p[i] = q[i] - e[i];
-        dp[i] = p[i] - p0[i];
+        p[i] = b.rect[i] - e[i];
+        pl->lt_from[i] = p0[i];
+        pl->lt_to[i] = p[i];
     }
-    showcor("aberration", p0, dp);
 
     // The rates of the geocentric place: the difference over the light
     // time between the body now and the body as seen from the Earth at
     // the retarded time.
     for (int i = 0; i < 3; i++) p[i] += t * ve[i];
-    deltap(p, p0, dradt, ddecdt);
-    *dradt /= t;
-    *ddecdt /= t;
+    deltap(p, p0, &pl->dradt, &pl->ddecdt);
+    pl->dradt /= t;
+    pl->ddecdt /= t;
     return t;
 }

@@ -1,60 +1,40 @@
-// Apparent place of the Moon from the DE ephemeris, with its report:
-// distance, parallax, semidiameter, elongation, illumination and phase.
+// Apparent place of the Moon from the DE ephemeris: distance, parallax,
+// semidiameter, elongation, illumination and phase.
 #include "reduction/moonjpl.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/angles.h"
-#include "core/answer.h"
 #include "core/constants.h"
-#include "core/printing.h"
 #include "core/state.h"
-#include "ephemeris/kepjpl.h"
-#include "frames/epsiln.h"
-#include "frames/nutate.h"
-#include "frames/precess.h"
 #include "reduction/angles.h"
-#include "reduction/annuab.h"
-#include "reduction/lonlat.h"
-#include "topocentric/altaz.h"
+#include "reduction/stages.h"
 
-static const char *const quarter_names[4] = {
-    "Full Moon", "Third Quarter", "New Moon", "First Quarter"};
-
-static double vlen(const double v[])
+int moonll(const context &c, double rect[], struct moonplace *m)
 {
-    long double s = 0.0L;
-    for (int i = 0; i < 3; i++)
-        s += (long double)v[i] * v[i];
-    return std::sqrt((double)s);
-}
-
-int moonll(double J, double rect[], struct moonplace *m)
-{
-    double g[3], pol[3], t;
-    double *obpolar = m->obpolar;
+    double g[3], t;
+    const double J = c.t.tdt;
+    const double *rearth = c.earth.rect;
     struct triangle tr;
+    bodystate b;
 
-    // Geometric geocentric Moon at J (kepler serves the Moon for objnum 3).
-    kepler(J, nullptr, rect, pol);
+    // Geometric geocentric Moon at J.
+    moonstate(*c.eph, J, &b);
     for (int i = 0; i < 3; i++)
-        g[i] = rect[i];
-
-    int prtsave = prtflg;
-    prtflg = 0;
-    lonlat(rect, TDT, obpolar, 1);
-    prtflg = prtsave;
+        rect[i] = g[i] = b.rect[i];
+    lonlat_of_date(c, rect, m->obpolar);
 
     // Light time: three passes, each from the distance of the previous one.
     t = 0.0;
     for (int k = 0; k < 3; k++) {
         t = vlen(rect) / Clightaud;
-        kepler(J - t, nullptr, rect, pol);
+        moonstate(*c.eph, J - t, &b);
+        for (int i = 0; i < 3; i++)
+            rect[i] = b.rect[i];
     }
     m->lighttime = t;
-    if (prtflg)
-        printf("Light time = %.5f sec\n", t * 86400.0);
+    for (int i = 0; i < 3; i++)
+        m->retarded[i] = rect[i];
 
     // Rates of right ascension and declination for the event search.
     deltap(rect, g, &m->dradt, &m->ddecdt);
@@ -64,78 +44,54 @@ int moonll(double J, double rect[], struct moonplace *m)
     double h[3];
     for (int i = 0; i < 3; i++)
         h[i] = rearth[i] + rect[i];
-    angles(rect, h, rearth, &tr);
+    double e[3] = {rearth[0], rearth[1], rearth[2]};
+    angles(rect, h, e, &tr);
 
     // To the true equator and equinox of date.
     double r = tr.EO;
     for (int i = 0; i < 3; i++)
         rect[i] /= r;
-    precess(rect, TDT, -1);
-    nutate(TDT, rect);
+    precess_by(c.prec, rect);
     for (int i = 0; i < 3; i++)
+        m->nut_from[i] = rect[i];
+    nutate_by(c.nut, rect);
+    for (int i = 0; i < 3; i++) {
+        m->nut_to[i] = rect[i];
         rect[i] *= r;
+    }
 
-    double te = eps + nuto;
+    double te = c.nut.eps + c.nut.nuto;
     double ce = std::cos(te), se = std::sin(te);
     m->l = zatan2(rect[0], ce * rect[1] + se * rect[2]);
     m->B = std::asin((ce * rect[2] - se * rect[1]) / r);
 
-    m->Rem = pol[2];
+    m->Rem = b.polar[2];
     m->p = std::asin(Rearthau / m->Rem);
     m->ra = zatan2(rect[0], rect[1]);
     m->dec = std::asin(rect[2] / m->Rem);
     return 0;
 }
 
-int moonphase(double d, double dist)
+int reduce_moon(const context &c, struct place *pl)
 {
-    int k = (int)(d / 90.0);
-    // d is below 360 in exact arithmetic; a value rounded up to 360 is the
-    // end of the last quarter, not a fifth one.
-    if (k < 0)
-        k = 0;
-    if (k > 3)
-        k = 3;
-    double f = d - 90.0 * k;
-    double w = dist / 0.031831200544999994;  // days per degree
-    if (f > 45.0) {
-        printf("Phase %.1f days before ", (90.0 - f) * w);
-        k = (k + 1) % 4;
-    } else {
-        printf("Phase %.1f days past ", f * w);
-    }
-    printf("%s\n", quarter_names[k]);
-    return 0;
-}
-
-int domoon(struct place *pl)
-{
-    double s[3], a[3], v[3], h[3], pol[3];
+    double s[3], a[3], v[3], h[3];
     struct moonplace mp;
     struct triangle tr;
 
     // Anti-solar direction of date, for the phase.
-    int prtsave = prtflg;
-    prtflg = 0;
     for (int i = 0; i < 3; i++)
-        s[i] = rearth[i];
+        s[i] = c.earth.rect[i];
     double r = vlen(s);
     for (int i = 0; i < 3; i++)
         s[i] /= r;
-    annuab(s);
-    precess(s, TDT, -1);
-    nutate(TDT, s);
+    aberrate(c.earth.vb, s);
+    to_date(c, s);
     for (int i = 0; i < 3; i++)
         s[i] *= r;
-    lonlat(s, TDT, a, 0);
-    prtflg = prtsave;
+    lonlat_j2000(c, s, a);
 
-    moonll(TDT, v, &mp);
-    const double l = mp.l, B = mp.B, p = mp.p, ra = mp.ra, dec = mp.dec;
-    const double Rem = mp.Rem;
-    if (prtflg)
-        printf("Geometric lon %.5f, lat %.5f, rad %.7e\n", mp.obpolar[0] * RTD,
-               mp.obpolar[1] * RTD, mp.obpolar[2]);
+    moonll(c, v, &mp);
+    const double l = mp.l, B = mp.B, p = mp.p;
 
     for (int i = 0; i < 3; i++)
         h[i] = s[i] + v[i];
@@ -143,45 +99,28 @@ int domoon(struct place *pl)
     const double ep = tr.ep, pq = tr.pq;
     pl->ecl_lon = l * RTD;
     pl->ecl_lat = B * RTD;
+    pl->ecl_rad[0] = l;
+    pl->ecl_rad[1] = B;
     pl->elongation = std::acos(-ep) * RTD;
     pl->illuminated = (1.0 + pq) / 2.0;
-
-    if (prtflg) {
-        printf("Apparent geocentric longitude %.7f deg", l * RTD);
-        dms(l);
-        printf("\n   Latitude %.7f deg", B * RTD);
-        dms(B);
-        printf("\nDistance %.8f Earth-radii\n", Rem / Rearthau);
-        printf("Horizontal parallax");
-        dms(p);
-        printf("Semidiameter");
-        dms(0.272453 * p + 0.0799 / RTS);
-        printf("\nElongation from sun %.2f deg,", std::acos(-ep) * RTD);
-        printf("  Illuminated fraction %.2f\n", (1.0 + pq) / 2.0);
-        moonphase(modtp(l - a[0]) * RTD, Rem);
-
-        // The answer-file row of the Moon has the layout of the Sun's and
-        // the planets': light-time distance, right ascension, declination.
-        ansfield(Clightaud * mp.lighttime);
-        ansfield(ra);
-        ansfield(dec);
-        printf("    Apparent:  R.A.");
-        hms(ra);
-        printf("Declination");
-        dms(dec);
-        printf("\n");
-        printf("RA = %.6f deg, Dec = %.6f deg, pi = %.7f deg\n", ra * RTD,
-               dec * RTD, p * RTD);
+    pl->parallax = p;
+    pl->semidiameter = 0.272453 * p + 0.0799 / RTS;
+    pl->phase_deg = modtp(l - a[0]) * RTD;
+    for (int i = 0; i < 3; i++) {
+        pl->ecl_date[i] = mp.obpolar[i];
+        pl->nut_from[i] = mp.nut_from[i];
+        pl->nut_to[i] = mp.nut_to[i];
+        pl->geo[i] = mp.retarded[i];
+        pl->helio[i] = c.earth.rect[i] + mp.retarded[i];
     }
 
+    pl->lighttime = mp.lighttime;
     pl->lightdist = Clightaud * mp.lighttime;
     pl->dradt = mp.dradt;
     pl->ddecdt = mp.ddecdt;
     pl->geodist = mp.obpolar[2];
-    pol[0] = ra;
-    pol[1] = dec;
-    pol[2] = Rem;
-    for (int i = 0; i < 3; i++) pl->apparent[i] = pol[i];
-    altaz(pol, UT, &pl->topo);
+    pl->apparent[0] = mp.ra;
+    pl->apparent[1] = mp.dec;
+    pl->apparent[2] = mp.Rem;
     return 0;
 }

@@ -2,6 +2,7 @@
 #ifndef ORL_REDUCTION_MOONJPL_H
 #define ORL_REDUCTION_MOONJPL_H
 #include "core/place.h"
+#include "reduction/context.h"
 
 // The Moon's places from moonll.
 struct moonplace {
@@ -13,17 +14,14 @@ struct moonplace {
     double p;               // horizontal parallax, radians
     double ra, dec;         // apparent right ascension and declination
     double Rem;             // geocentric distance at the retarded time, AU
+    double retarded[3];     // geocentric vector at the retarded time (J2000)
+    double nut_from[3], nut_to[3];  // the unit vector before and after nutation
 };
 
-// Apparent geocentric Moon (true equator and equinox of date, AU) at the
-// TDT date J into rect, and its places into *m.
-int moonll(double J, double rect[], struct moonplace *m);
-// Reduces and reports the Moon at TDT into *pl, ending in altaz; writes the
-// light-time distance and the apparent place to the answer file while
-// printing.
-int domoon(struct place *pl);
-// Prints the phase line for the Moon d degrees (0 to 360) east of the
-// anti-solar point at the distance dist (AU).
-int moonphase(double d, double dist);
+// Apparent geocentric Moon (true equator and equinox of date, AU) at c's
+// TDT into rect, and its places into *m. Throws deerror.
+int moonll(const context &c, double rect[], struct moonplace *m);
+// The Moon's place at c's instant into *pl (every field but topo).
+int reduce_moon(const context &c, struct place *pl);
 
 #endif

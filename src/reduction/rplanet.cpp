@@ -2,107 +2,80 @@
 #include "reduction/rplanet.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/angles.h"
-#include "core/answer.h"
 #include "core/constants.h"
-#include "core/printing.h"
 #include "core/state.h"
-#include "constellations/constel.h"
-#include "ephemeris/kepjpl.h"
-#include "frames/epsiln.h"
-#include "frames/nutate.h"
-#include "frames/precess.h"
 #include "reduction/angles.h"
-#include "reduction/annuab.h"
 #include "reduction/lightt.h"
-#include "reduction/lonlat.h"
-#include "reduction/relativity.h"
-#include "topocentric/altaz.h"
+#include "reduction/stages.h"
 
-int doplanet(struct orbit *o, struct place *pl) {
-    double robject[3], obpolar[3];
-    kepler(TDT, o, robject, obpolar);
-    reduce(o, robject, rearth, pl);
-    return 0;
-}
-
-int reduce(struct orbit *elemnt, double q[], double e[], struct place *pl) {
-    double q0[3], p[3], u[3], polar[3], temp[3];
+int reduce_orbit(const context &c, const struct orbit &o, struct place *pl) {
+    double q[3], q0[3], p[3], polar[3];
     struct triangle tr;
+    bodystate b;
+    orbitstate(*c.eph, c.t.tdt, o, &b);
+    for (int i = 0; i < 3; i++) q[i] = q0[i] = b.rect[i];
+    double e[3] = {c.earth.rect[0], c.earth.rect[1], c.earth.rect[2]};
 
-    for (int i = 0; i < 3; i++) q0[i] = q[i];
-
-    if (prtflg) lonlat(q, TDT, temp, 1);
+    lonlat_of_date(c, q, pl->ecl_date);
 
     // Keplerian orbits (the catalogue and the test orbit) are heliocentric:
-    // form the light-time distance and the geocentric vector from the
+    // the light-time distance and the geocentric vector come from the
     // heliocentric Earth.
-    if (elemnt->derow == 0)
-        for (int i = 0; i < 3; i++) pearthb[i] = e[i];
+    double eb[3];
+    for (int i = 0; i < 3; i++) eb[i] = o.derow == 0 ? e[i] : c.earth.pb[i];
 
-    const double lighttime = lightt(elemnt, q, e, &pl->dradt, &pl->ddecdt);
+    const double lighttime = light_time(c, o, b, eb, pl);
+    for (int i = 0; i < 3; i++) q[i] = b.rect[i];
+    pl->lighttime = lighttime;
     pl->lightdist = Clightaud * lighttime;
     pl->geodist = 0.0;
 
-    if (prtflg) ansfield(Clightaud * lighttime);
-
-    for (int i = 0; i < 3; i++) p[i] = pobjb[i] - pearthb[i];
+    for (int i = 0; i < 3; i++) {
+        p[i] = b.pb[i] - eb[i];
+        pl->geo[i] = p[i];
+        pl->helio[i] = q[i];
+    }
     angles(p, q, e, &tr);
     const double EO = tr.EO, SO = tr.SO, pq = tr.pq;
     // pq is the cosine of the phase angle.
     pl->illuminated = 0.5 * (1.0 + pq);
-    pl->magnitude = elemnt->mag + 2.1715 * std::log(EO * SO)
+    pl->magnitude = o.mag + 2.1715 * std::log(EO * SO)
                     - 1.085 * std::log((1.01 + 0.99 * pq) / 2.0);
     pl->elongation = std::acos(-tr.ep) / DTR;
 
-    if (prtflg) {
-        long double s = 0.0L;
-        for (int i = 0; i < 3; i++) {
-            long double d = (long double)q0[i] - e[i];
-            s += d * d;
-        }
-        printf("true geocentric distance %.7f au    ", std::sqrt((double)s));
-        printf("equatorial diameter %.2f\"\n", 2.0 * elemnt->sdiam / EO);
-        printf("approx. visual magnitude %.1f, phase %.3f\n", pl->magnitude, pl->illuminated);
-    }
-
+    long double s = 0.0L;
     for (int i = 0; i < 3; i++) {
-        p[i] /= EO;
-        u[i] = p[i];
+        long double d = (long double)q0[i] - e[i];
+        s += d * d;
     }
+    pl->truedist = std::sqrt((double)s);
+    pl->diameter = 2.0 * o.sdiam / EO;
+
+    for (int i = 0; i < 3; i++) p[i] /= EO;
     topolar(p, pl->astrom);
     pl->astrom[2] = EO;
+    for (int i = 0; i < 3; i++) pl->astrom_u[i] = p[i];
 
-    if (prtflg) {
-        topolar(p, polar);
-        showrd("Astrometric J2000.0:", polar);
-        precess(u, B1950, -1);
-        topolar(u, polar);
-        showrd("Astrometric B1950.0:", polar);
-    }
-
-    relativity(p, q, e, &tr);
-    annuab(p);
+    deflect(p, q, e, tr, pl->defl_dp);
+    for (int i = 0; i < 3; i++) pl->defl[i] = pl->aberr_from[i] = p[i];
+    aberrate(c.earth.vb, p);
+    for (int i = 0; i < 3; i++) pl->aberr_to[i] = p[i];
     topolar(p, pl->appj2000);
     pl->appj2000[2] = EO;
 
-    precess(p, TDT, -1);
-    epsiln(TDT);
-    nutate(TDT, p);
-
-    if (prtflg) printf("%s.", whatconstel(p, TDT));
+    precess_by(c.prec, p);
+    for (int i = 0; i < 3; i++) pl->nut_from[i] = p[i];
+    nutate_by(c.nut, p);
+    for (int i = 0; i < 3; i++) pl->nut_to[i] = p[i];
 
     topolar(p, polar);
-    if (prtflg) {
-        ansfield(polar[0]);
-        ansfield(polar[1]);
-    }
-    showrd("    Apparent:", polar);
+    const double ce = c.nut.ce, se = c.nut.se, u = vlen(p);
+    pl->ecl_lon = zatan2(p[0], ce * p[1] + se * p[2]) * RTD;
+    pl->ecl_lat = std::asin((ce * p[2] - se * p[1]) / u) * RTD;
 
     polar[2] = EO;
     for (int i = 0; i < 3; i++) pl->apparent[i] = polar[i];
-    altaz(polar, UT, &pl->topo);
     return 0;
 }

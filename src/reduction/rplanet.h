@@ -3,13 +3,11 @@
 #define ORL_REDUCTION_RPLANET_H
 #include "core/place.h"
 #include "core/records.h"
+#include "reduction/context.h"
 
-// Reduces and reports the body of record o at TDT (the Earth's vectors in
-// rearth and the ephemeris module set for TDT), into *pl, ending in altaz.
-int doplanet(struct orbit *o, struct place *pl);
-// The reduction of doplanet from the heliocentric body q at TDT (left at
-// the retarded time) and the heliocentric Earth e; writes the light-time
-// distance and the apparent place to the answer file while printing.
-int reduce(struct orbit *elemnt, double q[], double e[], struct place *pl);
+// The place of the body of record o (a DE planet, or solved from its
+// elements) at c's instant into *pl (every field but topo); o is not
+// changed. Throws deerror when the file cannot serve it.
+int reduce_orbit(const context &c, const struct orbit &o, struct place *pl);
 
 #endif

@@ -3,20 +3,12 @@
 #include "reduction/rstar.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/angles.h"
-#include "core/answer.h"
 #include "core/constants.h"
-#include "core/printing.h"
-#include "core/state.h"
-#include "frames/epsiln.h"
-#include "frames/nutate.h"
 #include "frames/precess.h"
 #include "reduction/angles.h"
-#include "reduction/annuab.h"
-#include "reduction/relativity.h"
-#include "topocentric/altaz.h"
+#include "reduction/stages.h"
 
 // One km/s in AU per Julian century.
 static const double KMS_AUCY = 21.094952663;
@@ -38,99 +30,94 @@ static const double Mat[6][6] = {
     {0.238514, -0.002667, -0.008541, 0.01118251, 0.99995883, -2.718e-05},
     {-0.435623, 0.012254, 0.002117, 0.00485767, -2.714e-05, 1.00000956}};
 
-int dostar(struct star *el, struct place *pl)
-{
-    rstar(el, pl);
-    return 0;
+// Direction and space motion (radians per Julian century) of the record el.
+static void motion(const struct star &el, double p[3], double m[3]) {
+    double c = std::cos(el.dec), s = std::sin(el.dec);
+    double ca = std::cos(el.ra), sa = std::sin(el.ra);
+    p[0] = ca * c;
+    p[1] = sa * c;
+    p[2] = s;
+    // Space motion per Julian century; the radial part scaled by the
+    // parallax.
+    double sv = KMS_AUCY * el.v * el.px;
+    m[0] = -el.mura * c * sa - el.mudec * s * ca + sv * p[0];
+    m[1] = el.mura * c * ca - el.mudec * s * sa + sv * p[1];
+    m[2] = el.mudec * c + sv * p[2];
 }
 
-int rstar(struct star *el, struct place *pl)
-{
-    double p[3], m[3], q[3], e[3], u[3], polar[3];
+bool star_fk5(const struct star &el, struct star *out) {
+    *out = el;
+    if (el.epoch != B1950) return false;
+    double p[3], m[3];
+    motion(el, p, m);
+    fk4fk5(p, m, out);
+    return true;
+}
+
+int reduce_star(const context &c, const struct star &el0, struct place *pl) {
+    double p[3], m[3], q[3], e[3], polar[3];
     struct triangle tr;
+    const double TDT = c.t.tdt;
 
-    for (;;) {
-        double c = std::cos(el->dec), s = std::sin(el->dec);
-        double ca = std::cos(el->ra), sa = std::sin(el->ra);
-        p[0] = ca * c;
-        p[1] = sa * c;
-        p[2] = s;
-        // Space motion per Julian century; the radial part scaled by the
-        // parallax.
-        double sv = KMS_AUCY * el->v * el->px;
-        m[0] = -el->mura * c * sa - el->mudec * s * ca + sv * p[0];
-        m[1] = el->mura * c * ca - el->mudec * s * sa + sv * p[1];
-        m[2] = el->mudec * c + sv * p[2];
-        if (el->epoch != B1950)
-            break;
-        // Converted once, in place: later reductions use the FK5 record.
-        fk4fk5(p, m, el);
-    }
+    struct star el;
+    pl->fk5 = star_fk5(el0, &el) ? 1 : 0;
+    motion(el, p, m);
 
     for (int i = 0; i < 3; i++)
-        e[i] = rearth[i];
-    precess(e, el->epoch, -1);
-    double T = (TDT - el->epoch) / 36525.0;
+        e[i] = c.earth.rect[i];
+    precess(e, el.epoch, -1);
+    double T = (TDT - el.epoch) / 36525.0;
     for (int i = 0; i < 3; i++)
-        q[i] = p[i] + T * m[i] - el->px * e[i];
-    precess(q, el->epoch, 1);
+        q[i] = p[i] + T * m[i] - el.px * e[i];
+    precess(q, el.epoch, 1);
 
     for (int i = 0; i < 3; i++)
-        e[i] = rearth[i];
+        e[i] = c.earth.rect[i];
     angles(q, q, e, &tr);
     double r = tr.EO;
-    pl->magnitude = el->mag;
+    pl->magnitude = el.mag;
     pl->elongation = std::acos(-tr.ep) / DTR;
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < 3; i++)
         q[i] /= r;
-        u[i] = q[i];
-    }
 
     topolar(q, pl->astrom);
-    if (prtflg) {
-        printf("approx. visual magnitude %.1f\n", el->mag);
-        topolar(q, polar);
-        showrd("Astrometric J2000.0:", polar);
-        precess(u, B1950, -1);
-        topolar(u, polar);
-        showrd("Astrometric B1950.0:", polar);
-        for (int i = 0; i < 3; i++)
-            u[i] = q[i];
-        precess(u, TDT, -1);
-        topolar(u, polar);
-        showrd("Astrometric of date:", polar);
+    for (int i = 0; i < 3; i++) {
+        pl->astrom_u[i] = q[i];
+        pl->geo[i] = q[i];
+        pl->helio[i] = NAN;
     }
 
-    relativity(q, q, e, &tr);
-    annuab(q);
+    // The star's heliocentric direction is its geocentric one.
+    double h[3];
+    for (int i = 0; i < 3; i++) h[i] = q[i];
+    deflect(q, h, e, tr, pl->defl_dp);
+    for (int i = 0; i < 3; i++) pl->defl[i] = pl->aberr_from[i] = q[i];
+    aberrate(c.earth.vb, q);
+    for (int i = 0; i < 3; i++) pl->aberr_to[i] = q[i];
     topolar(q, pl->appj2000);
-    precess(q, TDT, -1);
-    epsiln(TDT);
-    nutate(TDT, q);
+    precess_by(c.prec, q);
+    for (int i = 0; i < 3; i++) pl->nut_from[i] = q[i];
+    nutate_by(c.nut, q);
+    for (int i = 0; i < 3; i++) pl->nut_to[i] = q[i];
 
-    // The answer-file row of a star holds its apparent right ascension and
-    // declination, like those of the other objects.
     topolar(q, polar);
-    if (prtflg) {
-        ansfield(polar[0]);
-        ansfield(polar[1]);
-    }
-    showrd("    Apparent:", polar);
+    const double ce = c.nut.ce, se = c.nut.se, u = vlen(q);
+    pl->ecl_lon = zatan2(q[0], ce * q[1] + se * q[2]) * RTD;
+    pl->ecl_lat = std::asin((ce * q[2] - se * q[1]) / u) * RTD;
 
     // A star does not move during the rise and set search.
     pl->dradt = 0.0;
     pl->ddecdt = 0.0;
     pl->lightdist = 0.0;
+    pl->lighttime = 0.0;
     pl->geodist = 0.0;
     polar[2] = 1.0e38;
     for (int i = 0; i < 3; i++) pl->apparent[i] = polar[i];
-    altaz(polar, UT, &pl->topo);
     return 0;
 }
 
 int fk4fk5(double p[], double m[], struct star *el)
 {
-    printf("Converting to FK5 system\n");
 
     for (int i = 0; i < 3; i++)
         m[i] *= RTS;

@@ -2,57 +2,48 @@
 #include "reduction/sun.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/angles.h"
-#include "core/answer.h"
 #include "core/constants.h"
-#include "core/printing.h"
 #include "core/state.h"
-#include "ephemeris/kepjpl.h"
-#include "frames/epsiln.h"
-#include "frames/nutate.h"
-#include "frames/precess.h"
-#include "reduction/annuab.h"
-#include "reduction/lonlat.h"
-#include "topocentric/altaz.h"
+#include "reduction/stages.h"
 
-int dosun(struct place *pl) {
-    double g[3], h[3], pe[3], ps[3], p[3], p0[3], m[3], d[3];
-    double polar[3], temp[3];
+int reduce_sun(const context &c, struct place *pl) {
+    double g[3], h[3], pe[3], ps[3], p[3], p0[3], m[3];
+    double polar[3];
+    const double TDT = c.t.tdt;
 
-    for (int i = 0; i < 3; i++) g[i] = -rearth[i];
-    double r = eapolar[2];
-
-    if (prtflg) lonlat(g, TDT, temp, 1);
+    for (int i = 0; i < 3; i++) g[i] = -c.earth.rect[i];
+    double r = c.earth.polar[2];
+    lonlat_of_date(c, g, pl->ecl_date);
 
     for (int i = 0; i < 3; i++) {
-        pe[i] = pearthb[i];
-        ps[i] = psunb[i];
+        pe[i] = c.earth.pb[i];
+        ps[i] = c.earth.sunb[i];
     }
 
-    // Two light-time passes on the Earth's ephemeris: the Sun at the
-    // retarded time is in psunb afterwards.
+    // Two light-time passes on the Earth's ephemeris.
     double t = 0.0;
+    bodystate b = c.earth;
     for (int k = 0; k < 2; k++) {
         t = r / Clightaud;
-        kepler(TDT - t, &earth, h, temp);
-        r = temp[2];
+        earthstate(*c.eph, TDT - t, &b);
+        for (int i = 0; i < 3; i++) h[i] = b.rect[i];
+        r = b.polar[2];
     }
 
+    pl->lighttime = t;
     pl->lightdist = t * Clightaud;
     pl->geodist = 0.0;
-    if (prtflg) ansfield(t * Clightaud);
 
     for (int i = 0; i < 3; i++) {
         h[i] = -h[i];
-        p[i] = psunb[i] - pe[i];
+        p[i] = b.sunb[i] - pe[i];
         p0[i] = ps[i] - pe[i];
-        d[i] = p[i] - p0[i];
-    }
-    if (prtflg) {
-        printf("light time %.4fm,  ", t * 1440.0);
-        showcor("aberration", p0, d);
+        pl->lt_from[i] = p0[i];
+        pl->lt_to[i] = p[i];
+        pl->geo[i] = p[i];
+        pl->helio[i] = 0.0;
     }
 
     deltap(h, g, &pl->dradt, &pl->ddecdt);
@@ -64,33 +55,30 @@ int dosun(struct place *pl) {
     for (int i = 0; i < 3; i++) p[i] /= r;
     topolar(p, pl->astrom);
     pl->astrom[2] = r;
+    for (int i = 0; i < 3; i++) pl->astrom_u[i] = pl->aberr_from[i] = p[i];
 
-    // annuab's velearth() brings the Earth's vectors back to TDT.
-    annuab(p);
+    aberrate(c.earth.vb, p);
+    for (int i = 0; i < 3; i++) pl->aberr_to[i] = p[i];
     topolar(p, pl->appj2000);
     pl->appj2000[2] = r;
 
-    precess(p, TDT, -1);
-    for (int i = 0; i < 3; i++) m[i] = p[i];
-
-    epsiln(TDT);
-    nutate(TDT, p);
+    precess_by(c.prec, p);
+    for (int i = 0; i < 3; i++) pl->nut_from[i] = m[i] = p[i];
+    nutate_by(c.nut, p);
+    for (int i = 0; i < 3; i++) pl->nut_to[i] = p[i];
 
     topolar(p, polar);
-    if (prtflg) {
-        ansfield(polar[0]);
-        ansfield(polar[1]);
-    }
-    showrd("    Apparent:", polar);
 
     // Mean longitude of date plus the nutation in longitude; the report
     // does not bring it back into one turn.
-    double lambda = zatan2(m[0], coseps * m[1] + sineps * m[2]) + nutl;
-    if (prtflg) printf("Apparent longitude %.6f deg\n", lambda * RTD);
+    double lambda = zatan2(m[0], c.nut.coseps * m[1] + c.nut.sineps * m[2]) + c.nut.nutl;
+    pl->lambda_deg = lambda * RTD;
     pl->ecl_lon = mod360(lambda * RTD);
+    // The latitude, of the true ecliptic of date.
+    const double ce = c.nut.ce, se = c.nut.se;
+    pl->ecl_lat = std::asin((ce * p[2] - se * p[1]) / vlen(p)) * RTD;
 
     polar[2] = r;
     for (int i = 0; i < 3; i++) pl->apparent[i] = polar[i];
-    altaz(polar, UT, &pl->topo);
     return 0;
 }

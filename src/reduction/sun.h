@@ -2,10 +2,10 @@
 #ifndef ORL_REDUCTION_SUN_H
 #define ORL_REDUCTION_SUN_H
 #include "core/place.h"
+#include "reduction/context.h"
 
-// Reduces and reports the Sun at TDT into *pl, ending in altaz; needs kepler() for the Earth at TDT
-// just before (rearth, eapolar). While printing, writes the light-time distance and the apparent
-// place to the answer file.
-int dosun(struct place *pl);
+// The Sun's place at c's instant into *pl (every field but topo), from the
+// Earth's ephemeris. Throws deerror when the file cannot serve it.
+int reduce_sun(const context &c, struct place *pl);
 
 #endif

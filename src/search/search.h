@@ -9,7 +9,8 @@
 // and for extrema shorter than half the shortest interval between a maximum
 // and the next minimum; two events closer than that may both be missed.
 // Times are in whatever unit the caller uses (Julian days throughout this
-// program); the function must give the same value for the same t.
+// program); the function must give the same value for the same t, and is
+// evaluated from one step before t0 to two steps past t1.
 #ifndef ORL_SEARCH_SEARCH_H
 #define ORL_SEARCH_SEARCH_H
 
@@ -63,6 +64,14 @@ std::vector<extremum> find_extrema(const scalarfn &f, double t0, double t1, doub
 // bracket bisected to tol.  Assumes at most one change between neighbouring
 // samples (a state that changes and changes back within a step is unseen).
 std::vector<change> find_changes(const statefn &s, double t0, double t1, double step, double tol);
+
+// The refinements the searches use, for a caller that brackets its own events.
+// A crossing in (lo, hi], whose ends differ in the state f > 0 (f(lo) = flo, f(hi) = fhi):
+// returns the first instant found in hi's state, within tol after the crossing.
+double refine_root(const scalarfn &f, double lo, double flo, double hi, double fhi, double tol);
+// An extremum of f (kind +1 a maximum, -1 a minimum) in [a, b] from the interior point x:
+// Brent's minimiser to tol.  Returns its instant and the value of f there.
+extremum refine_extremum(const scalarfn &f, double a, double b, double x, int kind, double tol);
 
 }  // namespace search
 

@@ -5,8 +5,6 @@
 #include <cstdio>
 
 #include "core/constants.h"
-#include "core/printing.h"
-#include "core/state.h"
 
 const char *const months[12] = {"January", "February", "March",     "April",
                                 "May",     "June",     "July",      "August",
@@ -27,7 +25,8 @@ static long floordiv(long a, long b) {
 
 int incalendar(double J) { return J >= JD_CALFIRST && J < JD_CALEND; }
 
-double caltoj(long year, int month, double day) {
+double caltoj(long year, int month, double day, bool *julian) {
+    if (julian) *julian = false;
     // Months outside 1-12 are carried into the year first (month 13 is
     // January of the next year, month 0 December of the last), counting in
     // astronomical years, which have a year 0.  Wide integers: a month far
@@ -46,7 +45,7 @@ double caltoj(long year, int month, double day) {
     bool gregorian = year > 1582 ||
                      (year == 1582 && (mo == 11 || mo == 12 ||
                                        (mo == 10 && day >= 15.0)));
-    if (!gregorian) printf(" Julian Calendar assumed.\n");
+    if (julian) *julian = !gregorian;
 
     if (!gregorian && year < -4700) {
         long A = -(year + 1);
@@ -93,72 +92,53 @@ int bc_jtoc(double J, int *year, int *month, int *day) {
     return 0;
 }
 
-int jtocals(double J, const char *scale) {
-    for (int pass = 0;; pass++) {
-        long a;
-        long year;
-        int mon, dom;
-        bool bc = J < 1721423.5;
+int calday_of(double J, struct calday *d) {
+    long a;
+    long year;
+    int mon, dom;
+    bool bc = J < 1721423.5;
+    d->setyear = false;
 
-        // A date hundreds of millions of years away (or not a number) has day
-        // numbers beyond the integer arithmetic below: no calendar date.
-        if (!(std::fabs(J) < 1e11)) {
-            if (prtflg) printf("Year out of range.\n");
-            return 0;
-        }
+    // A date hundreds of millions of years away (or not a number) has day
+    // numbers beyond the integer arithmetic below: no calendar date.
+    if (!(std::fabs(J) < 1e11)) return -1;
 
-        if (J < 4748.5) {
-            int y, mo, d;
-            bc_jtoc(J, &y, &mo, &d);
-            a = (long)floor(J + 0.5);
-            year = -y;  // printed as a positive B.C. number; cyear stays
-            mon = mo;
-            dom = d;
+    if (J < 4748.5) {
+        int y, mo, dd;
+        bc_jtoc(J, &y, &mo, &dd);
+        a = (long)floor(J + 0.5);
+        year = -y;  // printed as a positive B.C. number; the year offered stays
+        mon = mo;
+        dom = dd;
+    } else {
+        a = (long)(J + 0.5);
+        long B;
+        if (a < 2299160.5) {
+            B = a + 1524;
         } else {
-            a = (long)(J + 0.5);
-            long B;
-            if (a < 2299160.5) {
-                B = a + 1524;
-            } else {
-                long alpha = (100 * a + 3204500) / 3652425;
-                B = a + 1486 + alpha - alpha / 4;
-            }
-            long C = (100 * B - 12210) / 36525;
-            long D = (36525 * C) / 100;
-            long E = (100 * (B - D)) / 3061;
-            dom = (int)(B - D - (306 * E) / 10);
-            mon = (int)(E > 13 ? E - 13 : E - 1);
-            year = (mon == 1 || mon == 2) ? C - 4715 : C - 4716;
-            cyear = year;
-            if (bc) {
-                year = 1 - year;
-                cyear = -year;
-            }
+            long alpha = (100 * a + 3204500) / 3652425;
+            B = a + 1486 + alpha - alpha / 4;
         }
-
-        int wd = a > 0 ? (int)((a + 1) % 7) : (int)(6 - ((5 - a) % 7));
-        double g = dom + (J - a + 0.5);
-        // A time of day that rounds up to 24h is the next date's 0h.
-        if (pass == 0 && hmsfullturn(2.0 * PI * (g - floor(g)))) {
-            J = (double)a + 0.5;
-            continue;
+        long C = (100 * B - 12210) / 36525;
+        long D = (36525 * C) / 100;
+        long E = (100 * (B - D)) / 3061;
+        dom = (int)(B - D - (306 * E) / 10);
+        mon = (int)(E > 13 ? E - 13 : E - 1);
+        year = (mon == 1 || mon == 2) ? C - 4715 : C - 4716;
+        d->setyear = true;
+        d->year_offered = year;
+        if (bc) {
+            year = 1 - year;
+            d->year_offered = -year;
         }
-
-        if (prtflg) {
-            if (bc)
-                printf("%ld B.C. ", year);
-            else
-                printf("%ld ", year);
-            printf("%s %d %s", months[mon - 1], (int)g, days[wd]);
-            hms(2.0 * PI * (g - floor(g)));
-            printf("%s\n", scale ? scale : "");
-        }
-        return 0;
     }
-}
 
-int jtocal(double J) {
-    return jtocals(J, J == TDT ? "TDT" : (J == UT ? "UT" : nullptr));
+    d->bc = bc;
+    d->year = year;
+    d->month = mon;
+    d->weekday = a > 0 ? (int)((a + 1) % 7) : (int)(6 - ((5 - a) % 7));
+    d->g = dom + (J - a + 0.5);
+    return 0;
 }
 
 void jdndate(long long z, long long *year, int *month, int *day) {

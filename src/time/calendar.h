@@ -18,15 +18,23 @@ extern const char *const days[7];
 // Julian calendar before 1582 October 15; astronomical years (0 is 1 B.C.).
 void jdndate(long long z, long long *year, int *month, int *day);
 // Julian date of a calendar date (years B.C. negative, no year 0; the
-// Julian calendar before 1582 October 15, announced by a printed line).
+// Julian calendar before 1582 October 15, said in *julian when not null).
 // Months outside 1-12 carry into the year.
-double caltoj(long year, int month, double day);
-// Prints J's date, weekday and time of day, then "TDT" or "UT" when J is
-// the instant TDT or UT; leaves cyear set to the year.  Nothing while
-// prtflg is 0.
-int jtocal(double J);
-// As jtocal, with the given scale name (or none, when null) after the time.
-int jtocals(double J, const char *scale);
+double caltoj(long year, int month, double day, bool *julian = nullptr);
+// The date line's parts of J: the year as printed (B.C. years positive,
+// bc set), month 1-12, day and fraction g, weekday 0 (Sunday) to 6, and the
+// year the date prompt offers next (set only when setyear).
+struct calday {
+    long year;
+    bool bc;
+    int month, weekday;
+    double g;
+    bool setyear;
+    long year_offered;
+};
+// The parts of J into *d; 0, or -1 for a date out of the integer range
+// (|J| of 1e11 and more, or not a number).
+int calday_of(double J, struct calday *d);
 // Proleptic Julian calendar date of a Julian date (years B.C. negative).
 int bc_jtoc(double J, int *year, int *month, int *day);
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/state.h"
-#include "time/calendar.h"
 
 // Delta T in seconds at the beginning of every hundredth year from -1000
 // to 1700 (entry n: year 100 n - 1000).
@@ -97,7 +96,9 @@ static double dtinterp(double Y) {
     return p;
 }
 
-double deltat(double Y) {
+double deltat(double Y) { return deltat_of(Y, dtgiven); }
+
+double deltat_of(double Y, double dtgiven) {
     if (dtgiven != 0.0) return dtgiven;
     if (Y > 2111.0) {
         double u = (Y - 1820.0) * 0.01;
@@ -117,27 +118,26 @@ double deltat(double Y) {
     return 32.0 * u * u - 20.0;
 }
 
-int update(void) {
-    double Y = 2000.0 + (JD - 2451545.0) / 365.25;
-    double dT;
-    switch (jdflag) {
+instant make_instant(double J, const timescale &ts) {
+    instant t;
+    t.jd = J;
+    const double Y = 2000.0 + (J - 2451545.0) / 365.25;
+    switch (ts.jdflag) {
     case 1:
-        TDT = JD;
-        dT = deltat(Y);
-        UT = TDT - dT / 86400.0;
-        jtocal(UT);
+        t.tdt = J;
+        t.deltat = deltat_of(Y, ts.dtgiven);
+        t.ut = t.tdt - t.deltat / 86400.0;
         break;
     case 2:
-        UT = JD;
-        dT = deltat(Y);
-        TDT = UT + dT / 86400.0;
-        jtocal(TDT);
+        t.ut = J;
+        t.deltat = deltat_of(Y, ts.dtgiven);
+        t.tdt = t.ut + t.deltat / 86400.0;
         break;
     default:
-        TDT = JD;
-        UT = JD;
+        t.tdt = J;
+        t.ut = J;
+        t.deltat = 0.0;
         break;
     }
-    jtocal(JD);
-    return 0;
+    return t;
 }

@@ -2,9 +2,22 @@
 #ifndef ORL_TIME_DELTAT_H
 #define ORL_TIME_DELTAT_H
 
-// Sets TDT and UT from JD by the time-scale setting jdflag and prints the
-// date lines (while prtflg is set).
-int update(void);
+// The time-scale setting: 0 TDT = UT, 1 input is TDT, 2 input is UT; a
+// fixed Delta T (seconds), 0 when it is computed.
+struct timescale {
+    int jdflag;
+    double dtgiven;
+};
+// One instant: the Julian date in the input time scale, TDT (taken for
+// TDB), UT and the Delta T used (seconds; 0 when TDT = UT is assumed).
+struct instant {
+    double jd, tdt, ut, deltat;
+};
+// The instant of the input-scale Julian date J under the setting ts (the
+// arithmetic of update()); prints nothing, keeps nothing.
+instant make_instant(double J, const timescale &ts);
+// Delta T = TDT - UT in seconds at the year Y, or dtgiven when it is not 0.
+double deltat_of(double Y, double dtgiven);
 // Delta T = TDT - UT in seconds at the year Y (dtgiven when it is set).
 double deltat(double Y);
 

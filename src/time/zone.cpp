@@ -1,6 +1,6 @@
 // Local civil time from a fixed offset, or from a zone file of the tz
-// database through the C library (TZ, tzset, localtime_r).  The caller's TZ
-// is put back after every call.
+// database read once into its rules (no TZ, tzset or localtime: a zone is a
+// value that any number of threads may use).
 #include "time/zone.h"
 
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string>
 
-static_assert(sizeof(time_t) >= 8, "dates beyond 2038 need a 64-bit time_t");
+#include "time/tzif.h"
 
 namespace {
 
@@ -28,29 +28,6 @@ long long floor_div(long long a, long long b) {
     return q;
 }
 
-// The caller's TZ, kept while a zone file is in force.
-struct tzsaved {
-    bool had;
-    std::string value;
-};
-
-void tz_enter(const tzone *z, tzsaved *s) {
-    const char *old = std::getenv("TZ");
-    s->had = old != nullptr;
-    if (old) s->value = old;
-    std::string tz = std::string(":") + ZONEDIR + z->name;
-    setenv("TZ", tz.c_str(), 1);
-    tzset();
-}
-
-void tz_leave(const tzsaved *s) {
-    if (s->had)
-        setenv("TZ", s->value.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
-}
-
 // Seconds from 1970 of the UT Julian date jd rounded to a multiple of unit.
 bool to_seconds(double jd, int unit, long long *t) {
     if (!std::isfinite(jd) || unit < 1 || unit > 86400) return false;
@@ -62,32 +39,25 @@ bool to_seconds(double jd, int unit, long long *t) {
 
 double to_jd(long long t) { return UNIX_JD + (double)t / 86400.0; }
 
-// Local time of t under the zone file in force.
-bool local_tm(long long t, struct tm *tm) {
-    time_t tt = (time_t)t;
-    return localtime_r(&tt, tm) != nullptr;
+// Offset east of UTC in force in z at t (seconds from 1970).
+long offset_at(const tzone *z, long long t) {
+    return z->fixed ? z->offset : tzif_at(*z->rules, t).offset;
 }
 
-// Julian day number of the local date of t under the zone file in force.
-bool local_jdn(long long t, long *jdn) {
-    struct tm tm;
-    if (!local_tm(t, &tm)) return false;
-    *jdn = zone_jdn(tm.tm_year + 1900L, tm.tm_mon + 1, tm.tm_mday);
-    return true;
+// Julian day number of the local date of t in z.
+long local_jdn(const tzone *z, long long t) {
+    return (long)(floor_div(t + offset_at(z, t), 86400) + UNIX_JDN);
 }
 
-// First second of the local date jdn under the zone file in force: the local
-// date does not go backwards, so bisect for the instant it reaches jdn.
-bool first_second(long jdn, long long *start) {
+// First second of the local date jdn in z: the local date does not go
+// backwards, so bisect for the instant it reaches jdn.
+bool first_second(const tzone *z, long jdn, long long *start) {
     long long u = (long long)(jdn - UNIX_JDN) * 86400;
     long long lo = u - SPAN, hi = u + SPAN;
-    long dlo, dhi;
-    if (!local_jdn(lo, &dlo) || !local_jdn(hi, &dhi) || dlo >= jdn || dhi < jdn) return false;
+    if (local_jdn(z, lo) >= jdn || local_jdn(z, hi) < jdn) return false;
     while (hi - lo > 1) {
         long long mid = lo + (hi - lo) / 2;
-        long d;
-        if (!local_jdn(mid, &d)) return false;
-        if (d >= jdn) hi = mid; else lo = mid;
+        if (local_jdn(z, mid) >= jdn) hi = mid; else lo = mid;
     }
     *start = hi;
     return true;
@@ -120,30 +90,18 @@ bool parse_offset(const char *s, long *off) {
 }
 
 // A zone name: words of letters, digits, '_', '-' and '+' joined by single
-// '/' (no '.', so nothing outside the zone directory), naming a TZif file.
-// 1 for a zone file under ZONEDIR, 0 for none, -1 for one that counts leap
-// seconds (as the right/ tree does): its clock is not UTC plus an offset.
-int zone_file(const char *name) {
+// '/' (no '.', so nothing outside the zone directory).
+bool zone_name(const char *name) {
     size_t len = std::strlen(name);
-    if (len == 0 || len >= sizeof(tzone::name)) return 0;
-    if (name[0] == '/' || name[len - 1] == '/' || std::strstr(name, "//")) return 0;
+    if (len == 0 || len >= sizeof(tzone::name)) return false;
+    if (name[0] == '/' || name[len - 1] == '/' || std::strstr(name, "//")) return false;
     for (size_t i = 0; i < len; i++) {
         char c = name[i];
         bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                   c == '_' || c == '-' || c == '+' || c == '/';
-        if (!ok) return 0;
+        if (!ok) return false;
     }
-    std::string path = std::string(ZONEDIR) + name;
-    FILE *fp = std::fopen(path.c_str(), "rb");
-    if (!fp) return 0;
-    // The header: "TZif", version, 15 reserved bytes, then six big-endian
-    // counts of which the third is the number of leap-second records.
-    unsigned char head[44];
-    bool tzif = std::fread(head, 1, sizeof head, fp) == sizeof head && std::memcmp(head, "TZif", 4) == 0;
-    std::fclose(fp);
-    if (!tzif) return 0;
-    const unsigned char *leap = head + 28;
-    return (leap[0] | leap[1] | leap[2] | leap[3]) ? -1 : 1;
+    return true;
 }
 
 }  // namespace
@@ -171,15 +129,16 @@ void zone_civil(long jdn, long *year, int *month, int *day) {
 
 int zone_parse(const char *text, tzone *z) {
     if (!text || !z) return -1;
-    tzone r;
-    std::memset(&r, 0, sizeof r);
+    tzone r{};
     if (std::strcmp(text, "Z") == 0 || std::strcmp(text, "UTC") == 0) {
         r.fixed = 1;
     } else if (text[0] == '+' || text[0] == '-') {
         if (!parse_offset(text, &r.offset)) return -1;
         r.fixed = 1;
-    } else if (int f = zone_file(text); f != 1) {
-        return f == 0 ? -1 : -2;
+    } else {
+        if (!zone_name(text)) return -1;
+        r.rules = tzif_read(std::string(ZONEDIR) + text);
+        if (!r.rules) return -1;
     }
     std::snprintf(r.name, sizeof r.name, "%s", text);
     *z = r;
@@ -188,33 +147,27 @@ int zone_parse(const char *text, tzone *z) {
 
 namespace {
 
-// Local time of the instant t (seconds from 1970) in z; a zone file must be in force.
+// Local time of the instant t (seconds from 1970) in z.
 bool local_fields(const tzone *z, long long t, zlocal *lt) {
+    tztype ty;
     if (z->fixed) {
-        long long l = t + z->offset;
-        long long days = floor_div(l, 86400);
-        long long s = l - days * 86400;
-        lt->jdn = (long)(days + UNIX_JDN);
-        zone_civil(lt->jdn, &lt->year, &lt->month, &lt->day);
-        lt->hour = (int)(s / 3600);
-        lt->minute = (int)(s / 60 % 60);
-        lt->second = (int)(s % 60);
-        lt->offset = z->offset;
-        std::snprintf(lt->abbr, sizeof lt->abbr, "%.15s", z->name);
-        return true;
+        ty.offset = z->offset;
+        ty.dst = 0;
+        ty.abbr = z->name;
+    } else {
+        ty = tzif_at(*z->rules, t);
     }
-    struct tm tm;
-    if (!local_tm(t, &tm)) return false;
-    lt->year = tm.tm_year + 1900L;
-    lt->month = tm.tm_mon + 1;
-    lt->day = tm.tm_mday;
-    lt->hour = tm.tm_hour;
-    lt->minute = tm.tm_min;
-    lt->second = tm.tm_sec;
-    lt->offset = tm.tm_gmtoff;
-    lt->dst = tm.tm_isdst > 0 ? 1 : 0;
-    lt->jdn = zone_jdn(lt->year, lt->month, lt->day);
-    std::snprintf(lt->abbr, sizeof lt->abbr, "%.15s", tm.tm_zone ? tm.tm_zone : "");
+    long long l = t + ty.offset;
+    long long days = floor_div(l, 86400);
+    long long s = l - days * 86400;
+    lt->jdn = (long)(days + UNIX_JDN);
+    zone_civil(lt->jdn, &lt->year, &lt->month, &lt->day);
+    lt->hour = (int)(s / 3600);
+    lt->minute = (int)(s / 60 % 60);
+    lt->second = (int)(s % 60);
+    lt->offset = ty.offset;
+    lt->dst = ty.dst;
+    std::snprintf(lt->abbr, sizeof lt->abbr, "%.15s", ty.abbr.c_str());
     return true;
 }
 
@@ -223,9 +176,7 @@ bool local_fields(const tzone *z, long long t, zlocal *lt) {
 int zone_locals(const tzone *z, const double *jd, int n, int unit, zlocal *lt) {
     if (!lt || n < 0) return -1;
     std::memset(lt, 0, sizeof *lt * (size_t)n);
-    if (!z || (n > 0 && !jd)) return -1;
-    tzsaved saved;
-    if (!z->fixed) tz_enter(z, &saved);
+    if (!z || (n > 0 && !jd) || (!z->fixed && !z->rules)) return -1;
     int bad = 0;
     for (int i = 0; i < n; i++) {
         long long t;
@@ -234,7 +185,6 @@ int zone_locals(const tzone *z, const double *jd, int n, int unit, zlocal *lt) {
             bad = -1;
         }
     }
-    if (!z->fixed) tz_leave(&saved);
     return bad;
 }
 
@@ -242,23 +192,52 @@ int zone_local(const tzone *z, double jd, int unit, zlocal *lt) {
     return zone_locals(z, &jd, 1, unit, lt);
 }
 
+namespace {
+
+// Two digits of v (0 to 99) at p.
+char *two(char *p, long v) {
+    *p++ = (char)('0' + v / 10);
+    *p++ = (char)('0' + v % 10);
+    return p;
+}
+
+}  // namespace
+
 int zone_iso(const tzone *z, double jd, char *buf, size_t n) {
     zlocal lt;
     if (!buf || n == 0 || zone_local(z, jd, 1, &lt) != 0) return -1;
+    // Written digit by digit: the events table writes many of these.
+    char tmp[64], *p = tmp;
+    if (lt.year >= 0 && lt.year <= 9999) {
+        p = two(p, lt.year / 100);
+        p = two(p, lt.year % 100);
+    } else {
+        p += std::snprintf(p, 24, "%+05ld", lt.year);
+    }
+    *p++ = '-';
+    p = two(p, lt.month);
+    *p++ = '-';
+    p = two(p, lt.day);
+    *p++ = 'T';
+    p = two(p, lt.hour);
+    *p++ = ':';
+    p = two(p, lt.minute);
+    *p++ = ':';
+    p = two(p, lt.second);
     long a = lt.offset < 0 ? -lt.offset : lt.offset;
-    char off[32];
-    if (a % 60 == 0)
-        std::snprintf(off, sizeof off, "%c%02ld:%02ld", lt.offset < 0 ? '-' : '+', a / 3600, a / 60 % 60);
-    else
-        std::snprintf(off, sizeof off, "%c%02ld:%02ld:%02ld", lt.offset < 0 ? '-' : '+', a / 3600,
-                      a / 60 % 60, a % 60);
-    const char *yfmt = (lt.year >= 0 && lt.year <= 9999) ? "%04ld" : "%+05ld";
-    char year[32];
-    std::snprintf(year, sizeof year, yfmt, lt.year);
-    int len = std::snprintf(buf, n, "%s-%02d-%02dT%02d:%02d:%02d%s", year, lt.month, lt.day,
-                            lt.hour, lt.minute, lt.second, off);
-    if (len < 0 || (size_t)len >= n) return -1;
-    return len;
+    *p++ = lt.offset < 0 ? '-' : '+';
+    p = two(p, a / 3600);
+    *p++ = ':';
+    p = two(p, a / 60 % 60);
+    if (a % 60 != 0) {
+        *p++ = ':';
+        p = two(p, a % 60);
+    }
+    const size_t len = (size_t)(p - tmp);
+    if (len >= n) return -1;
+    std::memcpy(buf, tmp, len);
+    buf[len] = '\0';
+    return (int)len;
 }
 
 int zone_days(const tzone *z, long jdn, int n, double *bounds) {
@@ -267,15 +246,13 @@ int zone_days(const tzone *z, long jdn, int n, double *bounds) {
     if (!(std::fabs(((double)jdn - UNIX_JDN) * 86400.0) < MAXSECS - 2.0 * SPAN) ||
         !(std::fabs((last - UNIX_JDN) * 86400.0) < MAXSECS - 2.0 * SPAN))
         return -1;
-    tzsaved saved;
-    if (!z->fixed) tz_enter(z, &saved);
+    if (!z->fixed && !z->rules) return -1;
     bool ok = true;
     for (int i = 0; i <= n && ok; i++) {
         long long a = (long long)(jdn + i - UNIX_JDN) * 86400 - z->offset;
-        if (!z->fixed) ok = first_second(jdn + i, &a);
+        if (!z->fixed) ok = first_second(z, jdn + i, &a);
         bounds[i] = to_jd(a);
     }
-    if (!z->fixed) tz_leave(&saved);
     return ok ? 0 : -1;
 }
 

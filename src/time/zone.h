@@ -1,16 +1,20 @@
 // Local civil time: a fixed offset from UTC, or a zone of the system's tz
-// database read through the C library.  UT is taken for UTC, in whole seconds
+// database read once from its file.  UT is taken for UTC, in whole seconds
 // without leap seconds; dates are in the proleptic Gregorian calendar with a
 // year 0 (1 B.C.), as the C library and ISO 8601 count them.
 #ifndef ORL_TIME_ZONE_H
 #define ORL_TIME_ZONE_H
 
 #include <cstddef>
+#include <memory>
+
+struct tzrules;
 
 struct tzone {
     int fixed;       // 1 for a fixed offset, 0 for a zone of the tz database
     long offset;     // a fixed zone's offset, seconds east of UTC
     char name[96];   // the zone as given, "+05:30" or "Europe/Berlin"
+    std::shared_ptr<const tzrules> rules;  // a zone file's, shared by the copies
 };
 
 struct zlocal {
@@ -24,8 +28,8 @@ struct zlocal {
 
 // Reads a zone: "Z" or "UTC", an offset "+hh", "+hh:mm" or "+hhmm" (or "-",
 // hh 00-23, mm 00-59), or the name of a zone file under /usr/share/zoneinfo.
-// Returns 0 with *z set; -1 (unknown name, bad syntax) or -2 (a zone that counts
-// leap seconds, such as right/UTC) with *z unchanged.
+// Returns 0 with *z set, or -1 with *z unchanged (unknown name, bad syntax, a
+// damaged file, or a zone that counts leap seconds: the right/ tree's).
 int zone_parse(const char *text, tzone *z);
 
 // Local date and time in zone z of the UT Julian date jd, rounded first to a
@@ -33,8 +37,7 @@ int zone_parse(const char *text, tzone *z);
 // for a jd that is not finite or beyond the C library's calendar.
 int zone_local(const tzone *z, double jd, int unit, zlocal *lt);
 
-// The same for the n instants jd[0..n-1] into lt[0..n-1], with one reading of
-// the zone file.  Returns 0, or -1 if any instant failed (its entry cleared).
+// The same for the n instants jd[0..n-1] into lt[0..n-1].  Returns 0, or -1 if any instant failed (its entry cleared).
 int zone_locals(const tzone *z, const double *jd, int n, int unit, zlocal *lt);
 
 // ISO 8601 local date and time with the offset, jd rounded to the second, into

@@ -3,14 +3,12 @@
 #include "topocentric/altaz.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/angles.h"
 #include "core/constants.h"
-#include "core/printing.h"
-#include "core/state.h"
 #include "topocentric/diurab.h"
 #include "topocentric/diurpx.h"
+#include "core/state.h"
 #include "topocentric/refrac.h"
 #include "topocentric/sidrlt.h"
 
@@ -18,48 +16,45 @@
 // in the zenith or at a celestial pole).
 static double asin1(double x) { return std::asin(x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x)); }
 
-// pol: right ascension and declination of date (radians) and geocentric
-// distance (AU, 1e38 for a star); J the instant in UT.  pol is not changed.
-int altaz(const double pol[3], double J, struct topoplace *tp) {
+int horizontal(const double pol[3], double J, double last, const site &st,
+               struct topoplace *tp) {
     double ra = pol[0];
     double dec = pol[1];
     double dist = pol[2];
 
-    double last = sidrlt(J, tlong) * DTR / 240.0;
-    if (prtflg) {
-        printf("Local apparent sidereal time ");
-        hms(last);
-        printf("\n");
-    }
-
-    diurab(last, &ra, &dec);
+    diurab_at(st, last, &ra, &dec, &tp->aberr_dra, &tp->aberr_ddec);
     // The first estimates of the day's events start from the place before
     // parallax.
     tp->ut = J;
     tp->last = last;
     tp->lha = last - ra;
     tp->dec = dec;
-    diurpx(last, &ra, &dec, dist);
+    tp->parallax = diurpx_at(st, last, &ra, &dec, dist, tp->px_geo, tp->px_site) == 0;
+    tp->ra_unrefracted = ra;
+    tp->dec_unrefracted = dec;
 
     double H = last - ra;
-    // The site's latitude changes only with the configuration.
-    static double glat0 = NAN, cosphi = 0.0, sinphi = 0.0;
-    if (!(glat == glat0)) {
-        const double phi = glat * DTR;
-        cosphi = std::cos(phi);
-        sinphi = std::sin(phi);
-        glat0 = glat;
-    }
+    const double cosphi = st.cosphi, sinphi = st.sinphi;
     double cosd = std::cos(dec), sind = std::sin(dec);
     double cosH = std::cos(H), sinH = std::sin(H);
     const double azimuth = zatan2(cosphi * sind - sinphi * cosd * cosH, -cosd * sinH) * RTD;
     const double elevation = asin1(sind * sinphi + cosphi * cosd * cosH) * RTD;
-
-    double R = refrac(elevation);
-    const double refracted_elevation = elevation + R;
     tp->azimuth = azimuth;
     tp->elevation = elevation;
+    return 0;
+}
+
+int topocentric(const double pol[3], double J, double last, const site &st,
+                struct topoplace *tp) {
+    horizontal(pol, J, last, st, tp);
+    const double ra = tp->ra_unrefracted, dec = tp->dec_unrefracted;
+    const double cosphi = st.cosphi, sinphi = st.sinphi;
+    const double azimuth = tp->azimuth, elevation = tp->elevation;
+
+    double R = refrac_at(st, elevation);
+    const double refracted_elevation = elevation + R;
     tp->refracted_elevation = refracted_elevation;
+    tp->refraction = R;
 
     // Back to the equator from the refracted altitude and the azimuth.
     double a = azimuth * DTR;
@@ -77,17 +72,12 @@ int altaz(const double pol[3], double J, struct topoplace *tp) {
     double ddec = dect - dec;
     tp->ra = rat;
     tp->decl = dect;
-
-    if (prtflg) {
-        printf("atmospheric refraction %.3f deg  dRA %.3fs dDec %.2f\"\n", R,
-               dra * RTS / 15.0, ddec * RTS);
-        printf("Topocentric:  Altitude %.3f deg, ", refracted_elevation);
-        printf("Azimuth %.3f deg\n", azimuth);
-        printf("Topocentric: R.A.");
-        hms(rat);
-        printf(" Dec.");
-        dms(dect);
-        printf("\n");
-    }
+    tp->refr_dra = dra;
+    tp->refr_ddec = ddec;
     return 0;
+}
+
+int altaz(const double pol[3], double J, struct topoplace *tp) {
+    const double last = sidrlt(J, tlong) * DTR / 240.0;
+    return topocentric(pol, J, last, make_site(tlong, glat, tlat, trho, attemp, atpress), tp);
 }

@@ -5,11 +5,14 @@
 // neighbours, where a culmination lies.  Such a culmination is located only when
 // a level lies so close beyond it that the true extremum might reach the level
 // (a graze: the Sun touching the horizon near the poles), so that both crossings
-// are bracketed.  Every bracket is then refined by Brent's method.
+// are bracketed.  Every bracket is then refined by the search over time.
 #include "topocentric/dayevents.h"
 
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "search/search.h"
 
 namespace {
 
@@ -19,8 +22,6 @@ const double PEAK_TOL = 1.0 / 86400.0;      // culminations, days
 const int MAXSTEPS = 48;                    // two days of steps
 const int MAXGRID = MAXSTEPS + 3;           // a step beyond either end
 const int MAXPTS = 3 * MAXGRID;             // grid and located culminations
-const int MAXITER = 200;                    // bound on the refinements; they converge long before
-const double EPS = 2.220446049250313e-16;
 
 // What a point's value measures: a level (0 the horizon, k the fixed altitude
 // extra[k-1]), the hour angle, or the bare altitude.
@@ -32,14 +33,14 @@ struct point {
     evsample s;
 };
 
-struct search {
+struct scan {
     evfunc f;
     void *ctx;
     const double *extra;
     int nevals;
 };
 
-point eval(search *S, double t) {
+point eval(scan *S, double t) {
     point p;
     p.t = t;
     S->f(S->ctx, t, &p.s);
@@ -55,119 +56,46 @@ double hour_angle(double ha) {
     return r;
 }
 
-double value(const search *S, const point &p, int k) {
+double value(const scan *S, const point &p, int k) {
     if (k == HOURANGLE) return hour_angle(p.s.ha);
     if (k == ALTITUDE) return p.s.alt;
     if (k == 0) return p.s.alt - p.s.hzn;
     return p.s.alt - S->extra[k - 1];
 }
 
-// Brent's zero finder on value k between a and b, whose values differ in sign
-// (or one of which is zero).  Returns an evaluated point within ROOT_TOL of the
-// root, the endpoint itself when its value is zero.
-point zeroin(search *S, int k, double base, point a, point b) {
-    double fa = value(S, a, k), fb = value(S, b, k);
-    point c = a;
-    double fc = fa;
-    double d = b.t - a.t, e = d;
-    for (int it = 0; it < MAXITER; it++) {
-        if (std::fabs(fc) < std::fabs(fb)) {
-            a = b; b = c; c = a;
-            fa = fb; fb = fc; fc = fa;
-        }
-        double tol1 = 2.0 * EPS * std::fabs(b.t - base) + 0.5 * ROOT_TOL;
-        double xm = 0.5 * (c.t - b.t);
-        if (std::fabs(xm) <= tol1 || fb == 0.0) break;
-        if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-            double s = fb / fa, p, q;
-            if (a.t == c.t) {
-                p = 2.0 * xm * s;
-                q = 1.0 - s;
-            } else {
-                double qq = fa / fc, r = fb / fc;
-                p = s * (2.0 * xm * qq * (qq - r) - (b.t - a.t) * (r - 1.0));
-                q = (qq - 1.0) * (r - 1.0) * (s - 1.0);
-            }
-            if (p > 0.0) q = -q;
-            p = std::fabs(p);
-            if (2.0 * p < 3.0 * xm * q - std::fabs(tol1 * q) && p < std::fabs(0.5 * e * q)) {
-                e = d;
-                d = p / q;
-            } else {
-                d = xm;
-                e = d;
-            }
-        } else {
-            d = xm;
-            e = d;
-        }
-        a = b;
-        fa = fb;
-        double step = std::fabs(d) > tol1 ? d : (xm > 0.0 ? tol1 : -tol1);
-        b = eval(S, b.t + step);
-        fb = value(S, b, k);
-        if ((fb > 0.0) == (fc > 0.0)) {
-            c = a;
-            fc = fa;
-            d = b.t - a.t;
-            e = d;
-        }
-    }
-    return b;
+// The crossing of value k between a and b, whose values differ in sign (or
+// one of which is zero), refined by the search module to ROOT_TOL.  Returns
+// the evaluated point it ends on: the first instant found beyond the root.
+point zeroin(scan *S, int k, point a, point b) {
+    // The answer is one of the points evaluated, most often among the last.
+    const int KEPT = 8;
+    point seen[KEPT];
+    int n = 0;
+    search::scalarfn f = [&](double t) {
+        point p = eval(S, t);
+        seen[n++ % KEPT] = p;
+        return value(S, p, k);
+    };
+    // The sense of a root is that of the sign at b; a zero at b is below.
+    double t = search::refine_root(f, a.t, value(S, a, k), b.t, value(S, b, k), ROOT_TOL);
+    for (int i = 0; i < KEPT && i < n; i++)
+        if (seen[(n - 1 - i) % KEPT].t == t) return seen[(n - 1 - i) % KEPT];
+    if (t == b.t) return b;
+    if (t == a.t) return a;
+    return eval(S, t);  // the same sample again: the function gives the same value for the same t
 }
 
-// Brent's minimiser for sign * value k over [lo, hi], starting from the sampled
-// point x inside; sign is -1 to find a maximum.  Returns the best point.
-point peak(search *S, int k, double sign, const point &lo, point x, const point &hi) {
-    const double CG = 0.3819660112501051;  // (3 - sqrt 5) / 2
-    double a = lo.t, b = hi.t, base = lo.t;
-    point w = x, v = x;
-    double fx = sign * value(S, x, k), fw = fx, fv = fx;
-    double d = 0.0, e = 0.0;
-    for (int it = 0; it < MAXITER; it++) {
-        double xm = 0.5 * (a + b);
-        double tol1 = EPS * std::fabs(x.t - base) + PEAK_TOL / 3.0, tol2 = 2.0 * tol1;
-        if (std::fabs(x.t - xm) <= tol2 - 0.5 * (b - a)) break;
-        bool golden = true;
-        if (std::fabs(e) > tol1) {
-            double r = (x.t - w.t) * (fx - fv);
-            double q = (x.t - v.t) * (fx - fw);
-            double p = (x.t - v.t) * q - (x.t - w.t) * r;
-            q = 2.0 * (q - r);
-            if (q > 0.0) p = -p;
-            q = std::fabs(q);
-            double etemp = e;
-            e = d;
-            if (!(std::fabs(p) >= std::fabs(0.5 * q * etemp) || p <= q * (a - x.t) ||
-                  p >= q * (b - x.t))) {
-                d = p / q;
-                double u = x.t + d;
-                if (u - a < tol2 || b - u < tol2) d = (xm - x.t >= 0.0) ? tol1 : -tol1;
-                golden = false;
-            }
-        }
-        if (golden) {
-            e = (x.t >= xm) ? a - x.t : b - x.t;
-            d = CG * e;
-        }
-        point u = eval(S, x.t + (std::fabs(d) >= tol1 ? d : (d >= 0.0 ? tol1 : -tol1)));
-        double fu = sign * value(S, u, k);
-        if (fu <= fx) {
-            if (u.t >= x.t) a = x.t; else b = x.t;
-            v = w; fv = fw;
-            w = x; fw = fx;
-            x = u; fx = fu;
-        } else {
-            if (u.t < x.t) a = u.t; else b = u.t;
-            if (fu <= fw || w.t == x.t) {
-                v = w; fv = fw;
-                w = u; fw = fu;
-            } else if (fu <= fv || v.t == x.t || v.t == w.t) {
-                v = u; fv = fu;
-            }
-        }
-    }
-    return x;
+// The culmination of value k (sign -1 a maximum, +1 a minimum) between lo
+// and hi around the sampled x, refined by the search module to PEAK_TOL.
+point peak(scan *S, int k, double sign, const point &lo, const point &x, const point &hi) {
+    point best = x;
+    search::scalarfn f = [&](double t) {
+        point p = eval(S, t);
+        if (sign * value(S, p, k) <= sign * value(S, best, k)) best = p;
+        return value(S, p, k);
+    };
+    search::refine_extremum(f, lo.t, hi.t, x.t, sign < 0 ? 1 : -1, PEAK_TOL);
+    return best;
 }
 
 // Whether the level at offset L (value = altitude - L) may be reached by a
@@ -204,7 +132,7 @@ int dayevents(evfunc f, void *ctx, double t0, double t1, const double *extra, in
     for (int k = 0; k < nextra; k++)
         if (!std::isfinite(extra[k])) return -1;
 
-    search S = {f, ctx, extra, 0};
+    scan S = {f, ctx, extra, 0};
     int n = (int)std::ceil((t1 - t0) / STEP - 1e-9);
     if (n < 1) n = 1;
     if (n > MAXSTEPS) n = MAXSTEPS;  // rounding at exactly two days
@@ -281,14 +209,14 @@ int dayevents(evfunc f, void *ctx, double t0, double t1, const double *extra, in
                 if (gq == 0.0) add_crossing(&out->level[k], t0, rising);
                 continue;
             }
-            point r = zeroin(&S, k, t0, p, q);
+            point r = zeroin(&S, k, p, q);
             if (r.t >= t0 && r.t < t1) add_crossing(&out->level[k], r.t, rising);
         }
         double hp = value(&S, p, HOURANGLE), hq = value(&S, q, HOURANGLE);
         if (hp < 0.0 && hq >= 0.0 && hq - hp < 180.0) {
             point r = q;
             if (q.t != t0)
-                r = zeroin(&S, HOURANGLE, t0, p, q);
+                r = zeroin(&S, HOURANGLE, p, q);
             else if (hq != 0.0)
                 continue;
             if (r.t < t0 || r.t >= t1) continue;

@@ -4,11 +4,15 @@
 #include <cmath>
 
 #include "core/constants.h"
+#include "core/site.h"
 #include "core/state.h"
 
 // alt is the true (airless) altitude in degrees; the result, in degrees,
 // is to be added to it.
-double refrac(double alt) {
+double refrac(double alt) { return refrac_at(make_site(tlong, glat, tlat, trho, attemp, atpress), alt); }
+
+double refrac_at(const site &st, double alt) {
+    const double atpress = st.atpress, attemp = st.attemp;
     if (alt < -2.0 || alt >= 90.0) return 0.0;
     // Bennett's pressure factor below is meant for pressures above 80 mb
     // (it turns negative under them); thinner air, and the 0 mb of an

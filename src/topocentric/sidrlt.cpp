@@ -10,6 +10,14 @@
 #include "frames/nutate.h"
 
 double sidrlt(double j, double tlong) {
+    // Nutation and obliquity of the dynamical date, for the equation of
+    // the equinoxes.
+    nutlo(TDT);
+    epsiln(TDT);
+    return sidereal(j, tlong, nutl, coseps);
+}
+
+double sidereal(double j, double tlong, double nutl, double coseps) {
     // Split at the preceding 0h UT.
     double jd0, u;
     double f = j - std::floor(j);
@@ -21,11 +29,6 @@ double sidrlt(double j, double tlong) {
         u = f - 0.5;
     }
     double T = (jd0 - J2000) / 36525.0;
-
-    // Nutation and obliquity of the dynamical date, for the equation of
-    // the equinoxes.
-    nutlo(TDT);
-    epsiln(TDT);
 
     // Mean sidereal time at 0h UT, seconds of time.
     double s = 24110.54841 + T * (8640184.812866 + T * (0.093104 - T * 6.2e-6));

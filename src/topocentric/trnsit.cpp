@@ -4,16 +4,22 @@
 #include "topocentric/trnsit.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/constants.h"
-#include "core/printing.h"
-#include "core/state.h"
-#include "time/calendar.h"
 
 static const double TPI = 2.0 * PI;
 
-int trnsit(double J, double lha, double dec, int horizon,
+double horizon_elevation(int horizon, double geodist) {
+    if (horizon == HORIZON_SUN) return -0.8333333333333333;
+    if (horizon == HORIZON_MOON) {
+        double p = std::asin(1.0 / (23454.78 * geodist));  // horizontal parallax
+        double s = 0.2725076 * p + 3.874e-7;                // semidiameter
+        return -0.5666666666666667 - s * RTD;
+    }
+    return -0.5666666666666667;
+}
+
+int trnsit(double J, double lha, double dec, int horizon, double glat,
            const struct place *pl, struct estimate *est) {
     double &r_trnsit = est->r_trnsit, &r_rise = est->r_rise, &r_set = est->r_set;
     double &semidiameter = est->semidiameter;
@@ -41,11 +47,6 @@ int trnsit(double J, double lha, double dec, int horizon,
     est->lha = H;
     est->rate = k;
 
-    if (prtflg > 1) {
-        printf("approx local meridian transit");
-        hms(r_trnsit);
-        printf("UT  (date + %.5f)\n", r_trnsit / TPI);
-    }
 
     double sind = std::sin(dec), cosd = std::cos(dec);
 
@@ -60,7 +61,7 @@ int trnsit(double J, double lha, double dec, int horizon,
         double p = std::asin(1.0 / (23454.78 * pl->geodist));  // horizontal parallax
         double s = 0.2725076 * p + 3.874e-7;                   // semidiameter
         semidiameter = s * RTD;
-        elevation_threshold = -0.5666666666666667 - semidiameter;
+        elevation_threshold = horizon_elevation(horizon, pl->geodist);
         s0 = std::sin(p - s - 0.009890199094634533);
     } else {
         semidiameter = 0.0;
@@ -83,14 +84,6 @@ int trnsit(double J, double lha, double dec, int horizon,
                (TPI * cosphi * cosd * cosd * std::sqrt(1.0 - c * c));
     r_rise = x - (H + H0) * (1.0 + D) / k;
     r_set = x - (H - H0) * (1.0 - D) / k;
-
-    if (prtflg > 1) {
-        printf("rises approx ");
-        hms(r_rise);
-        printf("UT,  sets approx ");
-        hms(r_set);
-        printf("UT\n");
-    }
     return 0;
 }
 
@@ -108,7 +101,7 @@ struct search {
 static void iter_func(struct search *S, double t) {
     S->ev->fn(S->ev->ctx, t, &S->pl);
     const struct topoplace &tp = S->pl.topo;
-    trnsit(tp.ut, tp.lha, tp.dec, S->ev->horizon, &S->pl, &S->est);
+    trnsit(tp.ut, tp.lha, tp.dec, S->ev->horizon, S->ev->glat, &S->pl, &S->est);
 }
 
 static double elevation(const struct search *S) { return S->pl.topo.elevation; }
@@ -238,6 +231,7 @@ int iter_trnsit(const struct evaluator *ev, double ut0, struct events *out) {
     out->elevation_trnsit = 0.0;
     out->warning = EVW_NONE;
     out->nocross = EVX_NONE;
+    out->tdt_last = NAN;
 
     // Transit: iterate on the estimate until it settles.
     double d = day_base(ut0);
@@ -251,6 +245,7 @@ int iter_trnsit(const struct evaluator *ev, double ut0, struct events *out) {
         rho = S.est.r_trnsit;
         if (++n > 10) {
             out->warning = EVW_TRANSIT;
+            out->tdt_last = S.pl.tdt;
             return 0;
         }
         d = day_base(t);
@@ -347,35 +342,7 @@ int iter_trnsit(const struct evaluator *ev, double ut0, struct events *out) {
 done:
     out->t_rise = S.t_rise;
     out->t_set = S.t_set;
+    out->tdt_last = S.pl.tdt;
     return 0;
 }
 
-// One event's date line; "TDT" where the instant is the TDT that the last
-// evaluation left (the input and the dynamical time scale are one then).
-static void showevent(const char *what, double t) {
-    printf("%s", what);
-    jtocals(t, t == TDT ? "TDT" : "UT");
-}
-
-int showevents(const struct events *e, double J0) {
-    static const char *const warnings[] = {nullptr, "? Transit time did not converge.\n",
-                                           "? Rise time did not converge.\n",
-                                           "? Set time did not converge.\n"};
-    if (e->warning > EVW_NONE && e->warning <= EVW_SET) printf("%s", warnings[e->warning]);
-    if (!e->found) return 0;
-    int prtsave = prtflg;
-    prtflg = 1;
-    showevent("local meridian transit ", e->t_trnsit);
-    if (e->t_rise != -1.0) showevent("rises ", e->t_rise);
-    if (e->t_set != -1.0) {
-        showevent("sets ", e->t_set);
-        if (e->t_rise != -1.0 && e->t_set - e->t_rise > 0.0 && e->t_set - e->t_rise < 1.0)
-            printf("Visible hours %.4f\n", (e->t_set - e->t_rise) * 24.0);
-    }
-    // An absent event (-1) is always far from the date.
-    if (std::fabs(J0 - e->t_rise) > 0.5 && std::fabs(J0 - e->t_trnsit) > 0.5 &&
-        std::fabs(J0 - e->t_set) > 0.5)
-        printf("? wrong event date.\n");
-    prtflg = prtsave;
-    return 0;
-}

@@ -25,6 +25,7 @@ struct events {
     double elevation_trnsit;  // altitude at the transit, degrees
     int warning;  // EVW_*: the search that did not settle
     int nocross;  // EVX_*: why there is no rising or setting
+    double tdt_last;  // TDT of the search's last evaluation
 };
 
 // Searches that did not settle (their "? " line is printed by showevents).
@@ -42,20 +43,20 @@ struct evaluator {
     evalfunc fn;
     void *ctx;
     int horizon;  // HORIZON_POINT, HORIZON_SUN or HORIZON_MOON
+    double glat;  // the site's geodetic latitude, degrees
 };
 
+// The topocentric altitude before refraction (degrees) at which an object of the horizon kind
+// (HORIZON_*) rises and sets; the Moon's from its geometric distance geodist (AU).
+double horizon_elevation(int horizon, double geodist);
 // First estimates of transit, rising and setting on the date of the
 // instant J (UT) from the local hour angle lha and declination dec
-// (radians) and the rates and distance of *pl, for the given horizon.
-int trnsit(double J, double lha, double dec, int horizon,
+// (radians) and the rates and distance of *pl, for the given horizon at
+// the geodetic latitude glat (degrees).
+int trnsit(double J, double lha, double dec, int horizon, double glat,
            const struct place *pl, struct estimate *est);
-// Refines transit, rising and setting near ut0 (UT) by evaluating ev silently at successive
-// estimates; a search that does not settle is named in out->warning. Leaves JD, TDT and UT as the
-// last evaluation set them (the caller restores its date).
+// Refines transit, rising and setting near ut0 (UT) by evaluating ev at successive estimates; a
+// search that does not settle is named in out->warning; out->tdt_last is the last evaluation's TDT.
 int iter_trnsit(const struct evaluator *ev, double ut0, struct events *out);
-// Prints the events of *e as the report's lines (after the "? " line of a
-// search that did not settle), and "? wrong event date." when none lies
-// within half a day of J0 (the tabulation date).
-int showevents(const struct events *e, double J0);
 
 #endif

@@ -20,13 +20,14 @@
 #include "core/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
-#include "core/printing.h"
+#include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "time/calendar.h"
 #include "console/kfiles.h"
 #include "ephemeris/kepj.h"
-#include "reduction/lonlat.h"
+#include "reduction/context.h"
+#include "reduction/stages.h"
 #include "support/harness.h"
 
 namespace {
@@ -269,6 +270,52 @@ TEST_F(Catalogue, OrbitNamedEarth) {
     EXPECT_EQ(memcmp(&earth, &saved, sizeof earth), 0);
 }
 
+// Only the name Earth, exactly, is the Earth's orbit: not other spellings,
+// and not a longer name that a line longer than the reader's 125 characters
+// cut to "Earth" (that line is refused as too long); blanks after the name
+// are not part of it.
+TEST_F(Catalogue, OnlyTheNameEarthIsTheEarth) {
+    const std::string l1 = "2451545 0 0 102.9 1.00000011 0.98560912\n";
+    const std::string l2 = "0.0167 357.5 2451545 -3.86 0";
+    std::string cut = l2 + std::string(120 - l2.size(), ' ') + "Earthling";
+    ASSERT_EQ(cut.find("Earth"), 120u);  // characters 121 to 125
+    struct {
+        std::string line2;
+        int rc;
+        const char *name, *message;
+    } cases[] = {
+        {l2 + " Earth", 1, "Earth", "Read in earth orbit\n"},
+        {l2 + " Earth" + std::string(200, ' '), 1, "Earth", "Read in earth orbit\n"},
+        {l2 + " earth", 0, "earth", nullptr},
+        {l2 + " EARTH", 0, "EARTH", nullptr},
+        {l2 + " Earth-2", 0, "Earth-2", nullptr},
+        {cut, -1, nullptr, "Line 2 of o.cat is longer than 125 characters.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line2);
+        file("o.cat", l1 + c.line2 + "\n-1\n");
+        struct orbit saved = earth;
+        int rc;
+        std::string out = readorbit("o.cat\n1\n", &rc);
+        EXPECT_EQ(rc, c.rc);
+        if (c.message) {
+            EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out.find("Read in earth orbit"), std::string::npos) << out;
+        }
+        if (c.rc == 1) {
+            EXPECT_STREQ(earth.name, "Earth");
+            EXPECT_EQ(earth.a, 1.00000011);
+        } else {
+            EXPECT_EQ(memcmp(&earth, &saved, sizeof earth), 0);
+        }
+        if (c.rc == 0) {
+            EXPECT_STREQ(forbit.name, c.name);
+        }
+        earth = saved;
+    }
+}
+
 TEST_F(Catalogue, BadOrbitLines) {
     struct Case {
         const char *pair;
@@ -389,13 +436,18 @@ TEST(CatalogueOrbits, SampleOrbitsReachTheSolver) {
         if (line.rfind("ecliptic long", 0) == 0) printed.push_back(line + "\n");
     ASSERT_EQ(printed.size(), entries.size()) << r.out;
 
-    objnum = 99;
+    quiet_reductions();
+    const context c = context_at(tdt);
     for (size_t k = 0; k < entries.size(); k++) {
-        double q[3], pol[3];
+        double q[3], pol[3], e[3];
         kepler0(tdt, &entries[k], q, pol);
-        prtflg = 1;
+        lonlat_of_date(c, q, e);
         testing::internal::CaptureStdout();
-        lonlat(q, tdt, pol, 1);
+        printf("ecliptic long");
+        dms(e[0]);
+        printf(" lat");
+        dms(e[1]);
+        printf(" rad %.9E\n", e[2]);
         fflush(stdout);
         EXPECT_EQ(printed[k], testing::internal::GetCapturedStdout())
             << entries[k].name;

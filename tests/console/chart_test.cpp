@@ -270,3 +270,179 @@ TEST(Chart, RefusesBadCharts) {
     EXPECT_GT(std::ftell(fp), 0L);
     std::fclose(fp);
 }
+
+namespace {
+
+// The geometry of each panel: the document's size, the panel's plot area
+// (its clip rectangle), the baselines of its date label and hour labels, and
+// everything drawn inside it.
+const char *const GEOMETRY = R"(
+import sys
+import xml.etree.ElementTree as ET
+S = '{http://www.w3.org/2000/svg}'
+root = ET.parse(sys.argv[1]).getroot()
+print('svg', root.get('width'), root.get('height'))
+for g in root.findall(S + 'g'):
+    if g.get('class') != 'day':
+        continue
+    r = g.find(S + 'clipPath').find(S + 'rect')
+    print('panel', r.get('x'), r.get('y'), r.get('width'), r.get('height'))
+    for e in g.iter():
+        c = e.get('class') or ''
+        if c == 'date':
+            print('label', 0, e.get('y'))
+        elif c == 'xtick':
+            print('label', 0, e.find(S + 'text').get('y'))
+        elif c == 'altitude':
+            for p in e.get('points').split():
+                print('inside', p.replace(',', ' '))
+        elif c == 'transit':
+            k = e.find(S + 'circle')
+            print('inside', k.get('cx'), k.get('cy'))
+        elif c.startswith('sky-'):
+            x, w = float(e.get('x')), float(e.get('width'))
+            print('inside', x, r.get('y'))
+            print('inside', x + w, r.get('y'))
+)";
+
+struct Box {
+    double x, y, w, h;
+    std::vector<double> labels;  // baselines: the date's first, then the hour marks'
+    std::vector<std::pair<double, double>> inside;
+};
+
+struct Geometry {
+    double width = 0, height = 0;
+    std::vector<Box> panels;
+    std::string bytes;
+};
+
+Geometry geometry(const chartsheet &c) {
+    Geometry g;
+    std::string svg = temp_path(".svg"), py = temp_path(".py");
+    FILE *fp = std::fopen(svg.c_str(), "w");
+    EXPECT_EQ(chart_svg(fp, &c), 0);
+    std::fclose(fp);
+    fp = std::fopen(svg.c_str(), "rb");
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) g.bytes.append(buf, n);
+    std::fclose(fp);
+    fp = std::fopen(py.c_str(), "w");
+    std::fputs(GEOMETRY, fp);
+    std::fclose(fp);
+    FILE *p = popen(("/usr/bin/python3 " + py + " " + svg + " 2>&1").c_str(), "r");
+    std::string out;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << "the chart is not well-formed XML: " << out;
+    std::remove(svg.c_str());
+    std::remove(py.c_str());
+    std::istringstream ss(out);
+    std::string line;
+    while (std::getline(ss, line)) {
+        std::istringstream ls(line);
+        std::string tag;
+        double a = 0, b = 0, w = 0, h = 0;
+        ls >> tag >> a >> b;
+        if (tag == "svg") g.width = a, g.height = b;
+        else if (tag == "panel" && ls >> w >> h) g.panels.push_back({a, b, w, h, {}, {}});
+        else if (g.panels.empty()) continue;
+        else if (tag == "label") g.panels.back().labels.push_back(b);
+        else if (tag == "inside") g.panels.back().inside.push_back({a, b});
+    }
+    return g;
+}
+
+}  // namespace
+
+// Whatever the dates hold, each panel's plot lies within the document, apart
+// from the next panel and its labels, and holds all that is drawn for its
+// date: the curve's highest point (not clipped at the top), the transits, and
+// the samples of a date of 25 hours beside dates of 23 and 24.
+TEST(Chart, EveryPanelHoldsItsDrawing) {
+    if (!have_python()) GTEST_SKIP() << "no /usr/bin/python3 with xml.etree";
+    struct Case {
+        const char *name;
+        std::vector<double> hours;
+        double peak, trough;  // of the curve, degrees
+    };
+    const Case cases[] = {
+        {"one date", {24.0}, 34.0, -4.0},
+        {"peak just above a grid line", {24.0, 24.0}, 60.01, -45.3},
+        {"peak at the zenith", {24.0}, 90.0, 12.0},
+        {"dates of 23, 25 and 24 hours", {23.0, 25.0, 24.0}, 71.6, -30.0},
+        {"seven dates", {24, 24, 24, 25, 24, 24, 23}, 47.5, -62.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int nd = (int)c.hours.size();
+        std::vector<std::vector<double>> xs(nd), alts(nd);
+        std::vector<double> tx(nd), ta(nd);
+        std::vector<chartband> bands(nd);
+        std::vector<chartday> days(nd);
+        for (int k = 0; k < nd; k++) {
+            const double H = c.hours[k];
+            for (double h = 0.0; h <= H + 1e-9; h += 0.25) {
+                xs[k].push_back(h);
+                double u = 0.5 + 0.5 * std::cos(2.0 * M_PI * (h - 0.5 * H) / H);
+                alts[k].push_back(c.trough + (c.peak - c.trough) * u);
+            }
+            tx[k] = 0.5 * H;
+            ta[k] = c.peak;
+            bands[k] = {0.0, H, SKY_DAY};
+            days[k] = chartday{"Mon 2026-11-09", H, (int)xs[k].size(), xs[k].data(), alts[k].data(),
+                               1, &bands[k], 1, &tx[k], &ta[k], 0, nullptr, nullptr};
+        }
+        chartsheet sheet{"t", "Sun", -0.8333, nd, days.data()};
+        Geometry g = geometry(sheet);
+        ASSERT_EQ((int)g.panels.size(), nd);
+        const double tol = 0.006;  // coordinates are rounded to 0.01 pixel
+        for (int k = 0; k < nd; k++) {
+            SCOPED_TRACE(k);
+            const Box &b = g.panels[k];
+            EXPECT_GE(b.x, 0.0);
+            EXPECT_GE(b.y, 0.0);
+            EXPECT_LE(b.x + b.w, g.width);
+            EXPECT_LE(b.y + b.h, g.height);
+            ASSERT_EQ(b.inside.size(), xs[k].size() + 1 + 2);
+            for (const auto &p : b.inside) {
+                EXPECT_GE(p.first, b.x - tol);
+                EXPECT_LE(p.first, b.x + b.w + tol);
+                EXPECT_GE(p.second, b.y - tol);
+                EXPECT_LE(p.second, b.y + b.h + tol);
+            }
+            // The date's label above the plot, the hour labels below it; all
+            // of them clear of the previous panel's labels (12-pixel text).
+            ASSERT_GE(b.labels.size(), 2u);
+            EXPECT_LT(b.labels[0], b.y);
+            for (size_t i = 1; i < b.labels.size(); i++) EXPECT_GT(b.labels[i] - 12.0, b.y + b.h);
+            if (k > 0) {
+                const Box &a = g.panels[k - 1];
+                EXPECT_GT(b.y, a.y + a.h);
+                for (size_t i = 1; i < a.labels.size(); i++) EXPECT_LT(a.labels[i], b.labels[0] - 12.0);
+            }
+        }
+        EXPECT_LE(g.panels.back().labels.back(), g.height);
+    }
+}
+
+// Control characters in the texts (a title, a name, a date label and an hour
+// mark from outside) never reach the document: XML 1.0 has no place for C0
+// ones and discourages DEL and C1 ones.
+TEST(Chart, NoControlCharactersInTheDocument) {
+    if (!have_python()) GTEST_SKIP() << "no /usr/bin/python3 with xml.etree";
+    double x[] = {0.0, 12.0, 24.0}, a[] = {-10.0, 20.0, -10.0}, tx[] = {12.0}, ta[] = {20.0};
+    const double tick_x[] = {0.0, 12.0};
+    const char *const tick_label[] = {"0\x01", "\x7f" "12\x1f\xc2\x85"};
+    chartday d{"Mon\x1b[31m 2026-11-09\r\n", 24.0, 3, x, a, 0, nullptr, 1, tx, ta, 2, tick_x, tick_label};
+    chartsheet c{"Moon\x07 from\tBerlin\x0c\x08", "Mo\x1bon\x0b", 0.0, 1, &d};
+    Geometry g = geometry(c);
+    ASSERT_EQ(g.panels.size(), 1u);
+    for (size_t i = 0; i < g.bytes.size(); i++) {
+        unsigned char ch = (unsigned char)g.bytes[i];
+        EXPECT_TRUE(ch >= 0x20 || ch == '\n') << "byte " << (int)ch << " at " << i;
+    }
+    EXPECT_EQ(g.bytes.find('\x7f'), std::string::npos);
+    EXPECT_EQ(g.bytes.find("\xc2\x85"), std::string::npos);  // NEL, a C1 control
+    EXPECT_NE(g.bytes.find(">?12?" "?</text>"), std::string::npos);  // one mark each
+}

@@ -17,6 +17,7 @@
 
 #include "console/eventstab.h"
 #include "console/kfiles.h"
+#include "console/orl200.h"
 #include "core/place.h"
 #include "core/state.h"
 #include "support/harness.h"
@@ -316,10 +317,196 @@ TEST(EventsRun, ChartFollowsTheAltitude) {
         for (const auto &pt : P.points) {
             double h = through(P.xv, pt.first), alt = through(P.yv, pt.second);
             struct place pl;
-            evalat(&moon, input_jd(t0 + h / 24.0), &pl);
+            struct evalsetup es = setup_of(&moon, input_jd(t0 + h / 24.0));
+            evalat(&es, input_jd(t0 + h / 24.0), &pl);
             EXPECT_NEAR(alt, pl.topo.elevation, 0.05) << h;
         }
     }
+}
+
+// A Julian date given as --start is in the input time scale; in TT it is
+// taken back to UT by Delta T (TT - UT, about 69 s in 2026) before its local
+// date is found: 30 s after midnight TT is still the day before in UT.
+TEST(EventsRun, JulianDateStartNearMidnight) {
+    struct {
+        const char *start;
+        int jdflag;       // 1: the input is TT, 2: UT
+        double deltat;    // s; 0: the program's own
+        const char *tz;
+        const char *first;
+    } cases[] = {
+        {"JD2461396.50034722", 1, 69.184, "UTC", "2026-12-21"},  // 00:00:30 TT
+        {"2461396.50034722", 1, 0.0, "UTC", "2026-12-21"},
+        {"JD2461396.50115741", 1, 69.184, "UTC", "2026-12-22"},  // 00:01:40 TT
+        {"JD2461396.50034722", 2, 69.184, "UTC", "2026-12-22"},  // 00:00:30 UT
+        {"JD2461396.45868056", 1, 69.184, "+01:00", "2026-12-21"},  // 00:00:30 TT local
+        {"JD2461396.45868056", 2, 69.184, "+01:00", "2026-12-22"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.tz + " flag " + std::to_string(c.jdflag));
+        RunSetup s;
+        s.ini = default_ini(13.405, 52.52, 0.0, c.jdflag, c.deltat);
+        s.args = {"--object", "sun", "--events", "--start", c.start, "--count", "2", "--tz", c.tz,
+                  "--format", "csv"};
+        RunResult r = run_orl430(s);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<Row> rows = csv_rows(r.out);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front().at("date"), c.first);
+    }
+}
+
+namespace {
+
+const char *const SKY_READER = R"(
+import sys, datetime
+import xml.etree.ElementTree as ET
+S = '{http://www.w3.org/2000/svg}'
+root = ET.parse(sys.argv[1]).getroot()
+for g in root.findall(S + 'g'):
+    if g.get('class') != 'day':
+        continue
+    print('day')
+    for e in g.iter():
+        c = e.get('class') or ''
+        if c == 'date':
+            day = datetime.date.fromisoformat(e.text.split()[-1])
+            print('date', e.text.replace(' ', '_'), day.strftime('%a'))
+        elif c == 'xtick':
+            print('xtick', e.find(S + 'line').get('x1'), e.find(S + 'text').text)
+        elif c.startswith('sky-'):
+            print('band', e.get('x'), e.get('width'), c)
+)";
+
+struct SkyPanel {
+    std::string label, weekday;
+    std::vector<std::pair<double, double>> xv;  // pixel to hour
+    struct Band {
+        double x0, x1;  // hours
+        std::string sky;
+    };
+    std::vector<Band> bands;
+};
+
+// Skyfield's Sun on a date of night_events_skyfield.txt: for each level
+// (horizon, civil, nautical, astronomical) whether the Sun is above it at the
+// date's start and the instants it crosses it.
+struct SunLevels {
+    double t0 = NAN, t1 = NAN;
+    std::map<std::string, std::pair<int, std::vector<double>>> level;
+    // The Sun's sky at UT t: above the horizon, else the highest level it is above.
+    std::string sky(double t) const {
+        for (const char *name : {"horizon", "civil", "nautical", "astronomical"}) {
+            const auto &L = level.at(name);
+            int up = L.first;
+            for (double c : L.second)
+                if (c < t) up = !up;
+            if (up) return name == std::string("horizon") ? "sky-day" : std::string("sky-") + name;
+        }
+        return "sky-night";
+    }
+};
+
+SunLevels skyfield_sun(const std::string &site, const std::string &date) {
+    SunLevels S;
+    std::ifstream f(source_dir() + "/tests/topocentric/night_events_skyfield.txt");
+    std::string line;
+    while (std::getline(f, line)) {
+        std::istringstream ss(line);
+        std::string tag, s, d, b, level, kind;
+        ss >> tag >> s >> d;
+        if (s != site || d != date) continue;
+        if (tag == "date") ss >> S.t0 >> S.t1;
+        if (tag != "level" || !(ss >> b >> level) || b != "sun") continue;
+        double deg, t;
+        int up0, n;
+        ss >> deg >> up0 >> n;
+        auto &L = S.level[level];
+        L.first = up0;
+        for (int i = 0; i < n && ss >> kind >> t; i++) L.second.push_back(t);
+    }
+    return S;
+}
+
+}  // namespace
+
+// Nine dates towards the polar night at 72.5 N 7.5 W: the table has all nine
+// and the chart the first seven, each labelled with its weekday (Python's
+// calendar) and shaded as skyfield's Sun says, the day band included on
+// the dates whose noon Sun stays below 0 degrees but rises above the
+// horizon's -50'.
+TEST(EventsRun, ChartOfNineDatesTowardsThePolarNight) {
+    if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
+    RunSetup s;
+    s.ini = default_ini(-7.5, 72.5, 0.0, 2, 69.184);
+    s.args = {"--object", "sun", "--events", "--start", "2026-11-09", "--count", "9", "--tz", "UTC",
+              "--chart", "polar.svg", "--format", "csv", "--output", "polar.csv"};
+    RunResult r = run_orl430(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> dates;
+    for (const Row &row : csv_rows(left_file(r, "polar.csv")))
+        if (dates.empty() || dates.back() != row.at("date")) dates.push_back(row.at("date"));
+    ASSERT_EQ(dates.size(), 9u);
+    EXPECT_EQ(dates.back(), "2026-11-17");
+    bool have = false;
+    std::string svg = left_file(r, "polar.svg", &have);
+    ASSERT_TRUE(have);
+
+    char path[] = "/tmp/orlchartXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, svg.data(), svg.size()), (ssize_t)svg.size());
+    close(fd);
+    std::string py = std::string(path) + ".py";
+    std::ofstream(py) << SKY_READER;
+    FILE *p = popen(("/usr/bin/python3 " + py + " " + path).c_str(), "r");
+    std::vector<SkyPanel> panels;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) {
+        std::istringstream ls(buf);
+        std::string tag, a, b, c;
+        ls >> tag >> a >> b >> c;
+        if (tag == "day") panels.emplace_back();
+        else if (panels.empty()) continue;
+        else if (tag == "date") panels.back().label = a, panels.back().weekday = b;
+        else if (tag == "xtick") panels.back().xv.push_back({std::stod(a), std::stod(b)});
+        else if (tag == "band")
+            panels.back().bands.push_back({std::stod(a), std::stod(a) + std::stod(b), c});
+    }
+    EXPECT_EQ(pclose(p), 0) << "the chart is not well-formed XML";
+    std::remove(path);
+    std::remove(py.c_str());
+    ASSERT_EQ(panels.size(), 7u);
+
+    int days_shaded = 0;
+    for (int k = 0; k < 7; k++) {
+        SkyPanel &P = panels[k];
+        SCOPED_TRACE(dates[k]);
+        EXPECT_EQ(P.label, P.weekday + "_" + dates[k]);
+        const SunLevels S = skyfield_sun("janmayen", dates[k]);
+        ASSERT_EQ(S.level.size(), 4u);
+        ASSERT_GE(P.xv.size(), 2u);
+        std::vector<double> cuts;
+        for (const auto &L : S.level)
+            for (double t : L.second.second) cuts.push_back((t - S.t0) * 24.0);
+        ASSERT_FALSE(P.bands.empty());
+        double prev = 0.0;
+        for (SkyPanel::Band &b : P.bands) {
+            b.x0 = through(P.xv, b.x0);
+            b.x1 = through(P.xv, b.x1);
+            // Edges joined, each at a crossing of skyfield's (10 s) or at an end of the date.
+            EXPECT_NEAR(b.x0, prev, 0.001);
+            prev = b.x1;
+            double nearest = std::fmin(std::fabs(b.x1), std::fabs(b.x1 - 24.0));
+            for (double c : cuts) nearest = std::fmin(nearest, std::fabs(b.x1 - c));
+            EXPECT_LT(nearest, 10.0 / 3600.0) << b.x1;
+            EXPECT_EQ(b.sky, S.sky(S.t0 + 0.5 * (b.x0 + b.x1) / 24.0)) << b.x0 << " to " << b.x1;
+            days_shaded += b.sky == "sky-day";
+        }
+        EXPECT_NEAR(prev, 24.0, 0.001);
+        EXPECT_EQ(P.bands.size(), cuts.size() + 1);
+    }
+    EXPECT_EQ(days_shaded, 6);  // no day on 2026-11-15
 }
 
 // Options that do not apply and a zone the system does not know are usage

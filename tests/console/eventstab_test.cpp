@@ -15,8 +15,10 @@
 
 #include "console/eventstab.h"
 #include "console/kfiles.h"
+#include "console/orl200.h"
 #include "core/place.h"
 #include "core/state.h"
+#include "reduction/interp.h"
 #include "support/harness.h"
 #include "time/zone.h"
 
@@ -140,7 +142,7 @@ std::vector<const evrow *> named(const DateRows &D, const std::string &event) {
 
 TEST(EventsTable, SkyfieldSitesToTwoSeconds) {
     Fixture F = read_fixture();
-    ASSERT_EQ(F.sites.size(), 4u);
+    ASSERT_EQ(F.sites.size(), 5u);
     ASSERT_GT(F.levels.size(), 120u);
     const std::map<std::string, std::vector<std::string>> names = {
         {"horizon", {"rise", "set", "rise_set"}},
@@ -286,11 +288,61 @@ TEST(EventsTable, EvaluatesAtTheUTItAsks) {
                 jdflag = flag;
                 dtgiven = dt;
                 struct place pl;
-                evalat(&sun, input_jd(ut), &pl);
-                EXPECT_NEAR(UT, ut, 1e-6 * SECOND) << flag << " " << dt << " " << ut;
+                struct evalsetup es = setup_of(&sun, input_jd(ut));
+                evalat(&es, input_jd(ut), &pl);
+                EXPECT_NEAR(pl.ut, ut, 1e-6 * SECOND) << flag << " " << dt << " " << ut;
                 EXPECT_NEAR(pl.topo.ut, ut, 1e-6 * SECOND);
                 if (flag == 1) {
-                    EXPECT_GT(TDT - UT, 5.0 * SECOND);
+                    EXPECT_GT(pl.tdt - pl.ut, 5.0 * SECOND);
                 }
             }
+}
+
+// The table's searches run on places interpolated between exact reductions:
+// the same rows as the exact search, every time within the search's 0.1 s and
+// every azimuth and altitude as the times allow, through a year at Berlin and
+// at 70 N (the Sun's grazes at the polar day and night).
+TEST(EventsTable, InterpolatedSearchAsExact) {
+    tzone utc;
+    ASSERT_EQ(zone_parse("UTC", &utc), 0);
+    const double lats[] = {52.5, 70.0};
+    for (double lat : lats) {
+        ready(13.4, lat);
+        for (int body = 0; body < 2; body++) {
+            struct target tg = {body == 0 ? TARGET_SUN : TARGET_MOON, nullptr, nullptr};
+            const long jdn0 = zone_jdn(2026, 1, 1);
+            double b0, b1;
+            ASSERT_EQ(zone_day(&utc, jdn0, &b0, &b1), 0);
+            placeinterp pi(setup_of(&tg, input_jd(b0)), placeinterp::step_for(tg), input_jd);
+            double worst = 0;
+            for (long jdn = jdn0; jdn < jdn0 + 365; jdn += 3) {
+                SCOPED_TRACE(std::to_string(lat) + " body " + std::to_string(body) + " jdn " +
+                             std::to_string(jdn));
+                double t0, t1;
+                ASSERT_EQ(zone_day(&utc, jdn, &t0, &t1), 0);
+                evrow a[EVROWS_MAX], b[EVROWS_MAX];
+                int na = date_events(&tg, jdn, t0, t1, a);
+                int nb = date_events(&tg, jdn, t0, t1, b, &pi);
+                ASSERT_EQ(na, nb);
+                for (int i = 0; i < na; i++) {
+                    EXPECT_STREQ(a[i].event, b[i].event);
+                    EXPECT_STREQ(a[i].state, b[i].state);
+                    ASSERT_EQ(a[i].has_time, b[i].has_time);
+                    if (!a[i].has_time) continue;
+                    worst = std::max(worst, std::fabs(a[i].ut - b[i].ut) / SECOND);
+                    EXPECT_NEAR(a[i].ut, b[i].ut, 0.1 * SECOND) << a[i].event;
+                    // The azimuth moves up to 0.005 degree in the 0.1 s the two
+                    // times may differ by; the transit's altitude hardly at all.
+                    if (a[i].has_az) {
+                        EXPECT_NEAR(a[i].az, b[i].az, 5e-4);
+                    }
+                    if (a[i].has_alt) {
+                        EXPECT_NEAR(a[i].alt, b[i].alt, 1e-5);
+                    }
+                }
+            }
+            std::printf("latitude %.1f, %s: worst time difference %.3f s\n", lat,
+                        body == 0 ? "Sun" : "Moon", worst);
+        }
+    }
 }

@@ -10,6 +10,8 @@
 
 #include "console/eventstab.h"
 #include "console/options.h"
+#include "reduction/iau2006.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -329,8 +331,8 @@ TEST(Options, CommandLines) {
              EXPECT_EQ(o.step, 1.0);
              EXPECT_EQ(o.count, 1);
              EXPECT_EQ(o.format, FMT_REPORT);
-             EXPECT_EQ(o.ncols, NCOLS);
-             for (int c = 0; c < NCOLS; c++) EXPECT_EQ(o.cols[c], c);
+             EXPECT_EQ(o.ncols, NBASECOLS);
+             for (int c = 0; c < NBASECOLS; c++) EXPECT_EQ(o.cols[c], c);
              EXPECT_EQ(o.has_site + o.has_config + o.has_start + o.events + o.has_tz, 0);
          }},
         {{"--help"}, 0, nullptr, [](const orlopts &o) { EXPECT_EQ(o.help, 1); }},
@@ -524,7 +526,12 @@ TEST(Options, HelpAndVersionTexts) {
     EXPECT_GE(found, 21);
     // Every column that the help names.
     for (int c = 0; c < NCOLS; c++) EXPECT_NE(u.find(colname(c)), std::string::npos) << colname(c);
-    EXPECT_STREQ(versiontext(), "orl430 1.0\n");
+    // The version, then whether this build has the IAU 2006/2000A chain.
+    const std::string v = versiontext();
+    EXPECT_EQ(v.substr(0, 11), "orl430 1.0\n");
+    EXPECT_EQ(count_of(v, "\n"), 2);
+    EXPECT_NE(v.find(iau2006_built() ? "iau2006): built, with liberfa " : "iau2006): not built"),
+              std::string::npos) << v;
 }
 
 }  // namespace

@@ -146,6 +146,13 @@ tabrow samplerow(const char *name) {
     isotime(2461398.89015, r.transit, sizeof r.transit);
     isotime(2461398.60996, r.rise, sizeof r.rise);
     r.events = EV_NO_SET;
+    setnum(&r.diameter, 1951.25);
+    setnum(&r.pole_pa, 359.9999);
+    setnum(&r.lib_lon, -1.2345);
+    setstr(r.libsrc, sizeof r.libsrc, "file");
+    setnum(&r.psi, 4830.417079492551);
+    setnum(&r.theta_rate, -6.8226797088716043e-05);
+    setstr(r.chain, sizeof r.chain, "iau2006");
     return r;
 }
 
@@ -198,6 +205,30 @@ Cell expect(const tabrow &r, int c) {
         const char *e = evname(r.events);
         return str(e ? e : "");
     }
+    const struct {
+        const char *name;
+        const tabnum tabrow::*field;
+    } phys[] = {
+        {"angular_diameter_arcsec", &tabrow::diameter}, {"phase_angle_deg", &tabrow::phase},
+        {"bright_limb_pa_deg", &tabrow::limb_pa},       {"pole_pa_deg", &tabrow::pole_pa},
+        {"sub_observer_lon_deg", &tabrow::obs_lon},     {"sub_observer_lat_deg", &tabrow::obs_lat},
+        {"sub_solar_lon_deg", &tabrow::sun_lon},        {"sub_solar_lat_deg", &tabrow::sun_lat},
+        {"cm_system_i_deg", &tabrow::cm1},              {"cm_system_ii_deg", &tabrow::cm2},
+        {"ring_tilt_earth_deg", &tabrow::ring_earth},   {"ring_tilt_sun_deg", &tabrow::ring_sun},
+        {"libration_lon_deg", &tabrow::lib_lon},        {"libration_lat_deg", &tabrow::lib_lat},
+        {"colongitude_deg", &tabrow::colongitude},      {"topo_libration_lon_deg", &tabrow::topo_lib_lon},
+        {"topo_libration_lat_deg", &tabrow::topo_lib_lat}, {"topo_pole_pa_deg", &tabrow::topo_pole_pa},
+        {"phi", &tabrow::phi},                          {"theta", &tabrow::theta},
+        {"psi", &tabrow::psi},                          {"phi_rate", &tabrow::phi_rate},
+        {"theta_rate", &tabrow::theta_rate},            {"psi_rate", &tabrow::psi_rate},
+    };
+    for (const auto &p : phys)
+        if (n == p.name) return num(r.*p.field, 1);
+    if (n == "libration_source") return str(r.libsrc);
+    if (n == "chain") return str(r.chain);
+    if (n == "name") return str(r.name);
+    if (n == "line") return num(r.line, 1);
+    if (n == "status") return str(r.status);
     ADD_FAILURE() << "column " << n << " has no expectation";
     return str("");
 }
@@ -340,6 +371,94 @@ TEST(Table, BytesThatAreNotUtf8) {
     out = python(dir, csvscript, cp, &ok);
     ASSERT_TRUE(ok) << out;
     EXPECT_EQ(unhex(split(out, '\n')[0]), bad);
+}
+
+// A field holding a double quote, a comma or a line end is enclosed in double
+// quotes, each quote inside doubled (RFC 4180, 2.6 and 2.7); others are
+// written as they are.  The bytes themselves are compared: a lenient reader
+// would accept a bare quote.
+TEST(Table, CsvFieldsAsRfc4180Writes) {
+    struct {
+        const char *field, *bytes;
+    } cases[] = {
+        {"Mars", "Mars"},
+        {"Barnard's Star", "Barnard's Star"},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"12\" telescope", "\"12\"\" telescope\""},
+        {"a,b", "\"a,b\""},
+        {"line\nend", "\"line\nend\""},
+        {"line\r", "\"line\r\""},
+        {" padded ", " padded "},
+    };
+    int col = colindex("object");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        tabrow r;
+        clearrow(&r);
+        snprintf(r.object, sizeof r.object, "%s", c.field);
+        char *buf = nullptr;
+        size_t len = 0;
+        FILE *f = open_memstream(&buf, &len);
+        ASSERT_EQ(writerow(f, FMT_CSV, &r, &col, 1), 0);
+        fclose(f);
+        EXPECT_EQ(std::string(buf, len), std::string(c.bytes) + "\r\n");
+        free(buf);
+    }
+}
+
+// Text that is not UTF-8 never reaches a JSON line: Python's strict decoder
+// reads every line, and what it reads is Python's own decoding of the bytes
+// with errors replaced (each run of U+FFFD taken as one, as decoders may
+// replace an ill-formed sequence as a whole or byte by byte).  Overlong
+// forms, surrogates, code points beyond U+10FFFF, stray and missing
+// continuation bytes are ill-formed; the extreme well-formed ones are kept.
+TEST(Table, JsonHoldsOnlyUtf8) {
+    if (access(PY, X_OK) != 0) GTEST_SKIP() << PY << " is not there";
+    const char *const texts[] = {
+        "\xc0\xaf", "\xc1\xbf", "\xe0\x80\xaf", "\xe0\x9f\xbf", "\xf0\x80\x80\xaf", "\xf0\x8f\xbf\xbf",
+        "\xed\xa0\x80", "\xed\xbf\xbf", "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\xf7\xbf\xbf\xbf",
+        "\xf8\x88\x80\x80\x80", "\xfe", "\xff", "\x80", "a\xbf\x62", "\xe2\x82x", "\xf0\x9f\x98x",
+        "x\xe2\x82", "\xe2\x82\x41", "\xf0\x9f\x98\x41", "\xf0\x9f\x41\x80",
+        "\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xed\x9f\xbf", "\xee\x80\x80", "\xef\xbf\xbf",
+        "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf", "\xe2\x82\xac 5", "\xf0\x9f\x98\x80",
+        "Troms\xc3\xb8 \xff\xe2\x82\xac\xc3",
+    };
+    TempDir dir;
+    std::string jp = dir.file("t.json"), hp = dir.file("t.hex");
+    FILE *f = fopen(jp.c_str(), "wb");
+    FILE *h = fopen(hp.c_str(), "w");
+    ASSERT_TRUE(f && h);
+    int col = colindex("object");
+    for (const char *t : texts) {
+        tabrow r;
+        clearrow(&r);
+        snprintf(r.object, sizeof r.object, "%s", t);
+        ASSERT_EQ(writerow(f, FMT_JSON, &r, &col, 1), 0);
+        for (const unsigned char *u = (const unsigned char *)t; *u; u++) fprintf(h, "%02x", *u);
+        fputc('\n', h);
+    }
+    fclose(f);
+    fclose(h);
+    const char script[] = R"(
+import json, re, sys
+lines = open(sys.argv[1][:-5] + '.json', 'rb').read().split(b'\n')
+texts = open(sys.argv[1][:-5] + '.hex').read().split()
+assert lines[-1] == b'' and len(lines) - 1 == len(texts), (len(lines), len(texts))
+one = lambda s: re.sub('\ufffd+', '\ufffd', s)
+for line, t in zip(lines, texts):
+    got = json.loads(line.decode('utf-8'))['object']
+    want = bytes.fromhex(t).decode('utf-8', 'replace')
+    print('ok' if one(got) == one(want) else 'bad %s: %r, not %r' % (t, got, want))
+)";
+    bool ok;
+    std::string out = python(dir, script, dir.file("t.json"), &ok);
+    ASSERT_TRUE(ok) << out;
+    EXPECT_EQ(out, [&] {
+        std::string all;
+        for (size_t i = 0; i < sizeof texts / sizeof texts[0]; i++) all += "ok\n";
+        return all;
+    }()) << out;
 }
 
 // The text of numbers: fixed decimals, no unit, no minus sign on a zero,

@@ -331,13 +331,14 @@ TEST(TableRun, PythonReadsCsvAndJsonBack) {
           "objs = [json.loads(l) for l in open(sys.argv[2])]\n"
           "assert len(rows) == 4 and len(objs) == 4, (len(rows), len(objs))\n"
           "assert list(rows[0].keys()) == list(objs[0].keys()), 'columns differ'\n"
-          "assert len(rows[0]) == 27\n"
+          "assert len(rows[0]) == 53\n"
           "for r, o in zip(rows, objs):\n"
           "    assert o['j2000_ra_deg'] is None and r['j2000_ra_deg'] == ''\n"
           "    assert isinstance(o['jd'], float) and float(r['jd']) == o['jd']\n"
           "    assert float(r['app_ra_deg']) == o['app_ra_deg']\n"
           "    assert r['object'] == o['object'] == 'Moon'\n"
           "    assert o['events'] == r['events'] == 'normal'\n"
+          "    assert o['chain'] == r['chain'] == 'spec'\n"
           "    assert o['transit_ut'] == r['transit_ut'] and o['transit_ut'][:4] == '2026'\n"
           "print('ok')\n",
           f);
@@ -400,6 +401,26 @@ TEST(TableRun, ErrorsAndStatuses) {
         EXPECT_FALSE(exists);
         for (auto &f : r.left) EXPECT_EQ(f.first, "orl430_bsp.ini");
     }
+}
+
+// --orbit N of an entry named Earth is refused (the Earth is the observer,
+// never the object); an entry of another spelling is an orbit like any other.
+TEST(TableRun, OrbitNamedEarth) {
+    const std::string cat =
+        "2451545 0 0 102.9 1.00000011 0.98560912\n0.0167 357.5 2451545 -3.86 0 Earth\n"
+        "2451545 0 0 102.9 1.00000011 0.98560912\n0.0167 357.5 2451545 -3.86 0 earth\n-1\n";
+    RunSetup s = table_setup({"--orbit", "1", "--catalogue", "e.cat", "--start", "2026-01-01",
+                              "--format", "csv"});
+    s.files = {{"e.cat", cat}};
+    RunResult r = run_orl430(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--orbit 1: entry 1 of e.cat is the Earth's orbit"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    s.args[1] = "2";
+    r = run_orl430(s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(csv_rows(r.out).size(), 1u) << r.out;
 }
 
 // --output writes the same table that standard output would get.

@@ -9,7 +9,7 @@
 #include "core/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
-#include "core/printing.h"
+#include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "time/calendar.h"
@@ -114,10 +114,12 @@ TEST(Showrd, PolarAndLine) {
     EXPECT_DOUBLE_EQ(pol[2], 5.0);
     std::string out = printed([&] { showrd("Astrometric", pol); });
     EXPECT_EQ(out, "Astrometric  R.A.   6h 00m 00.000s  Dec.    53d 07' 48.37\"  \n");
+    // The report decides what is printed: the helper prints whatever prtflg says.
     prtflg = 0;
     double q[3] = {-1.0, 0.0, 0.0};
     topolar(q, pol);
-    EXPECT_EQ(printed([&] { showrd("x", pol); }), "");
+    EXPECT_EQ(printed([&] { showrd("x", pol); }),
+              "x  R.A.  12h 00m 00.000s  Dec.     0d 00' 00.00\"  \n");
     EXPECT_DOUBLE_EQ(pol[0], PI);
     prtflg = 1;
 }
@@ -129,7 +131,9 @@ TEST(Showcor, SmallCorrection) {
     EXPECT_EQ(printed([&] { showcor("aberration", p, dp); }),
               "aberration dRA 0.014s dDec 0.21\"\n");
     prtflg = 0;
-    EXPECT_EQ(printed([&] { showcor("aberration", p, dp); }), "");
+    EXPECT_EQ(printed([&] { showcor("aberration", p, dp); }),
+              "aberration dRA 0.014s dDec 0.21\"\n");
+    EXPECT_EQ(p[0], 1.0);  // the direction is left as it was
     prtflg = 1;
 }
 

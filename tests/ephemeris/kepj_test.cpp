@@ -13,7 +13,7 @@
 #include "core/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
-#include "core/printing.h"
+#include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "time/calendar.h"
@@ -61,11 +61,14 @@ TEST(Kepler0, AgreesWithAnIndependentTwoBodySolution) {
         toecl(x, e);
         EXPECT_NEAR(polar[1], std::asin(e[2] / r), 1e-12);
         EXPECT_NEAR(std::remainder(polar[0] - std::atan2(e[1], e[0]), 2 * PI), 0.0, 1e-12);
+        // The single-threaded request keeps the vector for its callers.
+        double rk[3], pk[3];
+        kepler(J, &o, rk, pk);
         for (int k = 0; k < 3; k++) {
+            EXPECT_EQ(rk[k], rect[k]);
             EXPECT_EQ(pobjb[k], rect[k]);
             EXPECT_EQ(pobjh[k], rect[k]);
         }
-        EXPECT_EQ(jdeps, J2000);
         worst = std::fmax(worst, d / r);
         n++;
     }

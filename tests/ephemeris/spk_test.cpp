@@ -482,6 +482,56 @@ TEST_F(SpkFixture, OtherTypesAreListedButNotEvaluated) {
     spkclose(f);
 }
 
+// A summary record holds at most 125 / (ND + (NI + 1) / 2) summaries: 25 for
+// an SPK's 2 doubles and 6 integers.  Records holding exactly that many are
+// read whole, one alone and two chained.
+TEST_F(SpkFixture, FullSummaryRecordsAreRead) {
+    for (int nseg : {25, 50}) {
+        SCOPED_TRACE(nseg);
+        std::vector<fixseg> segs;
+        for (int k = 0; k + 1 < nseg; k++) segs.push_back(cut(10, S - 32, S + 32, 1000 + k, 0));
+        segs.push_back(cut(4, S - 64, S + 64));  // the last summary of the last record
+        const std::string p = path("full.bsp");
+        ASSERT_EQ(fixwrite(p, segs).size(), (size_t)nseg);
+        std::vector<double> nsum = fixwords(p, 128 * 1 + 3, 1);  // NSUM of the first record
+        ASSERT_EQ(nsum[0], 25.0);
+        spkfile *f = open_or_fail(p);
+        ASSERT_TRUE(f);
+        ASSERT_EQ(spkcount(f), nseg);
+        EXPECT_EQ(spksegment(f, nseg - 1)->target, 4);
+        EXPECT_EQ(spksegment(f, 24)->target, nseg == 25 ? 4 : 1024);
+        expect_jpl(f, 4, 0, S + 10.5, 4);
+        double p1[3], v1[3], p2[3], v2[3];
+        ASSERT_EQ(spkstate(f, 1000 + nseg - 2, 0, S + 3.25, au, p1, v1), SPK_OK);
+        ASSERT_EQ(spkstate(layout(), 10, 0, S + 3.25, au, p2, v2), SPK_OK);
+        for (int i = 0; i < 3; i++) EXPECT_TRUE(same(p1[i], p2[i])) << i;
+        spkclose(f);
+    }
+}
+
+// A segment whose span is a single instant (start equal to end) is a
+// segment like any other: it serves that instant, and the file's other
+// segments are untouched by it.
+TEST_F(SpkFixture, SegmentOfOneInstant) {
+    fixseg one = cut(4, S - 64, S);
+    one.et0 = one.et1 = fixet(S - 10.0);
+    const std::string p = path("instant.bsp");
+    ASSERT_EQ(fixwrite(p, {cut(10, S - 32, S + 32), one}).size(), 2u);
+    spkfile *f = open_or_fail(p);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(spkcount(f), 2);
+    EXPECT_EQ(spkfind(f, 4, 0, S - 10.0), 1);
+    EXPECT_EQ(spkfind(f, 4, 0, S - 10.0 + 1e-6), -1);
+    EXPECT_EQ(spkfind(f, 4, 0, S - 10.0 - 1e-6), -1);
+    expect_jpl(f, 4, 0, S - 10.0, 4);
+    double J0 = 0, J1 = 0;
+    ASSERT_EQ(spkspan(f, 4, 0, &J0, &J1), 0);
+    EXPECT_EQ(J0, S - 10.0);
+    EXPECT_EQ(J1, S - 10.0);
+    expect_jpl(f, 10, 0, S + 5.0, 10);
+    spkclose(f);
+}
+
 // The layout of the small file that the bad cases patch: two summary
 // records of two summaries each.
 struct Small {
@@ -524,6 +574,8 @@ TEST_F(SpkFixture, BadFilesAreRefusedWithTheReason) {
         {"loop", 1, 3072, 2, nullptr, "loop (record 2 again)"},
         {"count not whole", 1, 1024 + 16, 1.5, nullptr, "not whole numbers"},
         {"count negative", 1, 1024 + 16, -1, nullptr, "holds -1 summaries"},
+        // 25 summaries of 5 words fill a record's 125 words after its 3 control words.
+        {"count beyond the record", 1, 1024 + 16, 26, nullptr, "holds 26 summaries, not 0 to 25"},
         {"span not finite", 1, s1, NAN, nullptr, "segment 2 (body 301 relative to 3): its span "
                                                  "is not a finite"},
         {"span backwards", 1, s1, fixet(S + 9), nullptr, "ends"},
@@ -705,6 +757,33 @@ TEST_F(SpkFixture, RecordsAreServedFromMemory) {
     f = open_or_fail(p);
     ASSERT_TRUE(f);
     expect_jpl(f, 301, 3, S + 1.0, 12);
+    spkclose(f);
+}
+
+// A read that fails part way through a record leaves nothing of it in memory:
+// with every slot full, the slot it was to go into (the least recently used
+// record's) no longer answers for its old record, which is read again.
+TEST_F(SpkFixture, FailedReadLeavesNoStaleRecord) {
+    const fixseg sun = cut(10, S - 64, S + 64);  // 8 records of 16 days
+    const std::string p = path("stale.bsp");
+    const std::vector<std::pair<int, int>> addr = fixwrite(p, {sun});
+    ASSERT_EQ(addr.size(), 1u);
+    spkfile *f = open_or_fail(p);
+    ASSERT_TRUE(f);
+    const double J0 = fixjd(sun.init);
+    for (int r = 0; r < 4; r++) expect_jpl(f, 10, 0, J0 + 16.0 * r + 8.0, 10);  // records 1 to 4
+    EXPECT_EQ(spkreads(f), 4);
+    // Cut the file ten words into record 7.
+    ASSERT_EQ(truncate(p.c_str(), 8L * (addr[0].first - 1 + 6 * sun.rsize + 10)), 0);
+    double x[3] = {7, 7, 7}, xv[3] = {7, 7, 7};
+    EXPECT_EQ(spkstate(f, 10, 0, J0 + 16.0 * 6 + 8.0, au, x, xv), SPK_READ);
+    EXPECT_EQ(x[0], 7.0);
+    // Record 1, at another date of it: read again whole, not served from
+    // the slot the failed read wrote into.
+    expect_jpl(f, 10, 0, J0 + 3.0, 10);
+    EXPECT_EQ(spkreads(f), 6);
+    expect_jpl(f, 10, 0, J0 + 16.0 + 3.0, 10);
+    EXPECT_EQ(spkstate(f, 10, 0, J0 + 16.0 * 6 + 8.0, au, x, xv), SPK_READ);
     spkclose(f);
 }
 

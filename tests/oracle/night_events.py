@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The night's events from skyfield for the events table: rising, setting and
 upper transit of the Sun and the Moon and the Sun's civil, nautical and
-astronomical twilight, per local civil date, at four sites; and the altitudes
+astronomical twilight, per local civil date, at five sites; and the altitudes
 of a few of those dates sampled every 20 minutes, so that the day search can
 be run on skyfield's own altitudes.
 
@@ -27,6 +27,7 @@ SITES = [
     ('sydney', -33.87, 151.21, 'Australia/Sydney'),
     ('tromso', 69.65, 18.96, 'Europe/Oslo'),
     ('equator', 0.0, -78.4558, 'America/Guayaquil'),
+    ('janmayen', 72.5, -7.5, 'UTC'),
 ]
 
 
@@ -58,6 +59,12 @@ DATES = {
     ('tromso', 'moon'): span('2026-01-04', 10) + span('2026-06-10', 3) + ['2026-06-22'],
     ('equator', 'sun'): ['2026-03-20', '2026-06-21', '2026-09-23', '2026-12-21'],
     ('equator', 'moon'): span('2026-01-07', 3),
+    # Towards the polar night: the Sun's noon altitude between the horizon's
+    # -50' and 0 (2026-11-11 to 11-14, the last by 0.03 degrees), then below;
+    # at midwinter its noon altitude grazes -6 degrees (-5.94): civil
+    # twilight of 40 minutes around noon.
+    ('janmayen', 'sun'): span('2026-11-09', 9) + ['2026-12-21'],
+    ('janmayen', 'moon'): [],
 }
 
 # Dates whose altitudes are sampled: grazes, two risings, a day of 25 hours.
@@ -66,6 +73,7 @@ SAMPLED = [
     ('tromso', 'sun', '2026-05-18'), ('tromso', 'moon', '2026-06-11'),
     ('tromso', 'moon', '2026-01-09'), ('berlin', 'sun', '2026-10-25'),
     ('sydney', 'moon', '2026-01-10'), ('equator', 'sun', '2026-03-20'),
+    ('janmayen', 'sun', '2026-11-14'), ('janmayen', 'sun', '2026-12-21'),
 ]
 SAMPLE_STEP = 20.0 / 1440.0
 SAMPLE_MARGIN = 2.0 / 24.0

@@ -15,7 +15,7 @@
 #include "core/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
-#include "core/printing.h"
+#include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "time/calendar.h"
@@ -23,6 +23,7 @@
 #include "ephemeris/kepjpl.h"
 #include "reduction/angles.h"
 #include "reduction/lightt.h"
+#include "reduction/evaluate.h"
 #include "reduction/rplanet.h"
 #include "reduction/sun.h"
 #include "support/harness.h"
@@ -61,12 +62,8 @@ place reduce_at(int obj, double tdt) {
     quiet_reductions();
     JD = TDT = UT = tdt;
     kepler(TDT, &earth, rearth, eapolar);
-    place pl;
-    if (obj == 0)
-        dosun(&pl);
-    else
-        doplanet(planets[obj], &pl);
-    return pl;
+    if (obj == 0) return observe_at(target{TARGET_SUN, nullptr, nullptr}, tdt);
+    return observe_at(target{TARGET_ORBIT, planets[obj], nullptr}, tdt);
 }
 
 // Differences in arcseconds: RA (as an angle on the sky, times cos Dec)

@@ -11,7 +11,7 @@
 #include "core/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
-#include "core/printing.h"
+#include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "time/calendar.h"
@@ -19,10 +19,11 @@
 #include "ephemeris/kepjpl.h"
 #include "frames/epsiln.h"
 #include "reduction/angles.h"
-#include "reduction/annuab.h"
+#include "frames/nutate.h"
+#include "frames/precess.h"
+#include "reduction/context.h"
 #include "reduction/lightt.h"
-#include "reduction/lonlat.h"
-#include "reduction/relativity.h"
+#include "reduction/stages.h"
 #include "support/harness.h"
 #include "time/deltat.h"
 
@@ -37,6 +38,29 @@ double angle_between(const double a[3], const double b[3]) {
                    a[0] * b[1] - a[1] * b[0]};
     double d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
     return std::atan2(norm(c), d);
+}
+
+// The context of the TDT date J for the stages that need only the frames;
+// no ephemeris (an orbit of elements needs none).
+context bare_context(double J) {
+    static dereader none;
+    context c{};
+    c.t = instant{J, J, J, 0.0};
+    c.prec = make_precession(J, -1);
+    c.nut = make_nutation(J);
+    double e0;
+    obliquity(J2000, &e0, &c.coseps0, &c.sineps0);
+    c.eph = &none;
+    return c;
+}
+
+// lonlat of the old interface: of date (ofdate) or of J2000.
+void lonlat(double v[3], double J, double pol[3], int ofdate) {
+    const context c = bare_context(J);
+    if (ofdate)
+        lonlat_of_date(c, v, pol);
+    else
+        lonlat_j2000(c, v, pol);
 }
 
 std::string capture(void (*fn)()) {
@@ -130,19 +154,15 @@ static double lonlat_v[3] = {0.0, 0.0, 2.5};
 static double lonlat_pol[3];
 static void lonlat_call() { lonlat(lonlat_v, J2000, lonlat_pol, 0); }
 
-TEST(Lonlat, PrintsOnlyWithPrintingOn) {
+TEST(Lonlat, ComputesWithoutPrinting) {
     quiet_reductions();
-    prtflg = 0;
-    EXPECT_EQ(capture(lonlat_call), "");
-    EXPECT_DOUBLE_EQ(lonlat_pol[2], 2.5);
     prtflg = 1;
-    std::string out = capture(lonlat_call);
+    EXPECT_EQ(capture(lonlat_call), "");
     prtflg = 0;
+    EXPECT_DOUBLE_EQ(lonlat_pol[2], 2.5);
     // The pole of the equator lies at longitude 90, latitude 90 - eps.
-    EXPECT_EQ(out.rfind("ecliptic long", 0), 0u);
-    EXPECT_NE(out.find(" lat"), std::string::npos);
-    EXPECT_NE(out.find(" 66d 33'"), std::string::npos);
-    EXPECT_NE(out.find(" rad 2.500000000E+00\n"), std::string::npos);
+    EXPECT_NEAR(lonlat_pol[0] * RTD, 90.0, 1e-9);
+    EXPECT_NEAR(lonlat_pol[1] * RTD, 90.0 - 84381.406 / 3600.0, 1e-4);
 }
 
 // ---- annuab ----
@@ -150,12 +170,16 @@ TEST(Lonlat, PrintsOnlyWithPrintingOn) {
 namespace {
 // Puts the Earth's velocity (AU/day) in place for TDT without an ephemeris
 // request.
+double velocity[3];
 void set_velocity(double vx, double vy, double vz) {
-    TDT = 2451545.0;
-    jvearth = TDT;
-    vearth[0] = vx;
-    vearth[1] = vy;
-    vearth[2] = vz;
+    velocity[0] = vx;
+    velocity[1] = vy;
+    velocity[2] = vz;
+}
+void annuab(double p[3]) { aberrate(velocity, p); }
+void relativity(double p[3], double q[3], double e[3], const triangle *tr) {
+    double dp[3];
+    deflect(p, q, e, *tr, dp);
 }
 }  // namespace
 
@@ -252,20 +276,32 @@ TEST(Relativity, PlanetBeyondTheSunFollowsTheTwoDistanceFormula) {
 namespace {
 struct orbit circ = {"Circle", J2000, 0, 0, 0, 1.0, 0, 0, 0, J2000, 0, 0, 0};
 double lt_q[3], lt_e[3];
-double lighttime, dradt, ddecdt;  // what lightt returned
-void lightt_call() { lighttime = lightt(&circ, lt_q, lt_e, &dradt, &ddecdt); }
+double lighttime, dradt, ddecdt;  // what light_time returned
+context lt_c;
+bodystate lt_b;
+place lt_pl;
+void lightt_call() {
+    lt_pl = place{};
+    lighttime = light_time(lt_c, circ, lt_b, lt_e, &lt_pl);
+    dradt = lt_pl.dradt;
+    ddecdt = lt_pl.ddecdt;
+    for (int i = 0; i < 3; i++) lt_q[i] = lt_b.rect[i];
+}
 // A body on a circle of 1 AU at longitude 0, the Earth 60 degrees away
 // on the same circle: all three sides of the triangle are 1 AU.
 void lightt_setup() {
     quiet_reductions();
     TDT = J2000;
-    double pol[3];
-    kepler(TDT, &circ, lt_q, pol);
+    lt_c = bare_context(J2000);
+    orbitstate(*lt_c.eph, TDT, circ, &lt_b);
+    for (int i = 0; i < 3; i++) lt_q[i] = lt_b.rect[i];
     lt_e[0] = 0.5;
     lt_e[1] = std::sqrt(0.75);
     lt_e[2] = 0;
-    for (int i = 0; i < 3; i++) pearthb[i] = lt_e[i];
-    vearth[0] = vearth[1] = vearth[2] = 0;
+    for (int i = 0; i < 3; i++) {
+        lt_c.earth.rect[i] = lt_e[i];
+        lt_c.earth.vb[i] = 0.0;
+    }
 }
 }  // namespace
 
@@ -275,23 +311,27 @@ TEST(Lightt, OneAstronomicalUnitTakesAbout8Point32Minutes) {
     lightt_call();
     // 1 AU / c = 499.00478 s.
     EXPECT_NEAR(lighttime * 86400.0, 499.005, 0.05);
-    double P = std::hypot(std::hypot(pobjb[0] - pearthb[0], pobjb[1] - pearthb[1]),
-                          pobjb[2] - pearthb[2]);
+    double P = std::hypot(std::hypot(lt_b.pb[0] - lt_e[0], lt_b.pb[1] - lt_e[1]),
+                          lt_b.pb[2] - lt_e[2]);
     EXPECT_LT(std::fabs(lighttime - P / Clightaud), 1e-9);
     // The body is moved back along its orbit by its daily motion times tau.
     double back = angle_between(q0, lt_q);
     EXPECT_NEAR(back * RTD, 0.985607828 * lighttime, 1e-9);
 }
 
-TEST(Lightt, PrintingDoesNotChangeResults) {
+TEST(Lightt, PrintsNothingAndKeepsTheVectorsBeforeAndAfter) {
     lightt_setup();
+    const double q0[3] = {lt_q[0], lt_q[1], lt_q[2]};
     prtflg = 1;
     std::string out = capture(lightt_call);
     prtflg = 0;
+    EXPECT_EQ(out, "");
     double q1[3] = {lt_q[0], lt_q[1], lt_q[2]};
     double t1 = lighttime, r1 = dradt, d1 = ddecdt;
-    EXPECT_EQ(out.rfind("light time 8.31", 0), 0u) << out;
-    EXPECT_NE(out.find("m,  aberration dRA "), std::string::npos) << out;
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(lt_pl.lt_from[i], q0[i] - lt_e[i]);
+        EXPECT_EQ(lt_pl.lt_to[i], q1[i] - lt_e[i]);
+    }
 
     lightt_setup();
     EXPECT_EQ(capture(lightt_call), "");

@@ -15,7 +15,7 @@
 #include "core/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
-#include "core/printing.h"
+#include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "time/calendar.h"
@@ -25,6 +25,7 @@
 #include "reduction/lightt.h"
 #include "reduction/moonjpl.h"
 #include "reduction/rplanet.h"
+#include "reduction/evaluate.h"
 #include "support/harness.h"
 #include "time/deltat.h"
 #include "topocentric/altaz.h"
@@ -69,14 +70,13 @@ protected:
     // domoon with printing on, its answer-file fields ended as the driver
     // ends the record; returns what it printed.
     static std::string report(double tdt, place *pl = nullptr) {
-        place scratch;
         at(tdt);
-        prtflg = 1;
-        testing::internal::CaptureStdout();
-        domoon(pl ? pl : &scratch);
-        ansend();
-        fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        const place p = observe_at(target{TARGET_MOON, nullptr, nullptr}, tdt);
+        if (pl) *pl = p;
+        std::string ans;
+        std::string out = printed(p, &ans);
+        if (ephfile) fprintf(ephfile, "%s\n", ans.c_str());
+        return out;
     }
 };
 
@@ -96,7 +96,7 @@ TEST_F(MoonTest, ApparentPlaceAgreesWithSkyfield) {
         prtflg = 0;
         double v[3];
         moonplace mp;
-        moonll(TDT, v, &mp);
+        moonll(context_at(TDT), v, &mp);
         double r = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         double sep = sep_arcsec(zatan2(v[0], v[1]), std::asin(v[2] / r),
                                 e.ra, e.dec);
@@ -156,7 +156,7 @@ TEST_F(MoonTest, PrintingOffChangesNothingButThePrinting) {
     at(tdt);
     prtflg = 0;
     testing::internal::CaptureStdout();
-    domoon(&b);
+    b = observe_at(target{TARGET_MOON, nullptr, nullptr}, tdt);
     fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(ftell(ephfile), written);

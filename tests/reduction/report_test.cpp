@@ -11,7 +11,7 @@
 #include "core/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
-#include "core/printing.h"
+#include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "time/calendar.h"
@@ -21,6 +21,7 @@
 #include "frames/nutate.h"
 #include "reduction/angles.h"
 #include "reduction/lightt.h"
+#include "reduction/context.h"
 #include "reduction/evaluate.h"
 #include "reduction/rplanet.h"
 #include "reduction/sun.h"
@@ -33,24 +34,18 @@ namespace {
 // file; returns what was printed and leaves in *ans the fields that the
 // reduction added to the answer-file record (the record ended as the
 // driver ends it, its line end left out).
+// The Earth's vectors are those the globals hold (earth_at, or a made-up Earth).
 std::string run_printing(target tg, place *pl, std::string *ans) {
-    FILE *f = tmpfile();
-    ephfile = f;
-    prtflg = 1;
-    testing::internal::CaptureStdout();
-    reduce_target(&tg, pl);
-    ansend();
-    fflush(stdout);
-    std::string out = testing::internal::GetCapturedStdout();
-    prtflg = 0;
-    ephfile = nullptr;
-    ans->clear();
-    rewind(f);
-    int c;
-    while ((c = fgetc(f)) != EOF) ans->push_back((char)c);
-    fclose(f);
-    if (!ans->empty() && ans->back() == '\n') ans->pop_back();
-    return out;
+    context c = context_at(TDT);
+    for (int i = 0; i < 3; i++) {
+        c.earth.rect[i] = rearth[i];
+        c.earth.pb[i] = pearthb[i];
+        c.earth.vb[i] = vearth[i];
+        c.earth.sunb[i] = psunb[i];
+    }
+    c.earth.polar[2] = eapolar[2];
+    observe(c, tg, pl);
+    return printed(*pl, ans);
 }
 
 void earth_at(double tdt) {
@@ -116,7 +111,7 @@ TEST(Planet, PrintingOffGivesTheSameResultsAndWritesNothing) {
     FILE *f = tmpfile();
     ephfile = f;
     testing::internal::CaptureStdout();
-    doplanet(&mars, &off);
+    off = observe_at(body(&mars), TDT);
     fflush(stdout);
     std::string silent = testing::internal::GetCapturedStdout();
     EXPECT_EQ(silent, "");
@@ -220,7 +215,7 @@ TEST(Sun, PrintingOffGivesTheSameResults) {
     run_printing(SUN, &on, &ans);
     earth_at(2447000.7);
     testing::internal::CaptureStdout();
-    dosun(&off);
+    off = observe_at(SUN, TDT);
     fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(off.dradt, on.dradt);

@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/angles.h"
 #include "core/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
-#include "core/printing.h"
+#include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "time/calendar.h"
@@ -23,6 +25,7 @@
 #include "ephemeris/kepjpl.h"
 #include "reduction/lightt.h"
 #include "reduction/rplanet.h"
+#include "reduction/evaluate.h"
 #include "reduction/rstar.h"
 #include "support/harness.h"
 #include "time/deltat.h"
@@ -65,14 +68,12 @@ protected:
         kepler(TDT, &earth, rearth, eapolar);
     }
     void TearDown() override { prtflg = 1; }
-    // rstar on s; returns what it printed.
+    // The place of s at TDT; returns what the report prints of it (nothing
+    // unless print is set).
     static std::string reduce_star(star *s, int print, place *pl = nullptr) {
-        place scratch;
-        prtflg = print;
-        testing::internal::CaptureStdout();
-        rstar(s, pl ? pl : &scratch);
-        fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        place scratch = observe_at(target{TARGET_STAR, nullptr, s}, TDT);
+        if (pl) *pl = scratch;
+        return print ? printed(scratch) : std::string();
     }
 };
 
@@ -82,10 +83,9 @@ TEST_F(StarTest, Fk4ToFk5AgreesWithErfa) {
     std::vector<std::vector<double>> rows = fixture();
     ASSERT_GE(rows.size(), 5u);
     for (const std::vector<double> &r : rows) {
-        star s = make_star(B1950, r.data());
-        std::string out = reduce_star(&s, 0);
-        // Printed even with printing off, and only once.
-        EXPECT_EQ(out, "Converting to FK5 system\n");
+        const star b = make_star(B1950, r.data());
+        star s;
+        EXPECT_TRUE(star_fk5(b, &s));
         const double *want = r.data() + 6;
         EXPECT_EQ(s.epoch, J2000);
         double dra = std::remainder(s.ra - want[0], 2.0 * PI);
@@ -99,15 +99,31 @@ TEST_F(StarTest, Fk4ToFk5AgreesWithErfa) {
         EXPECT_LT(RTS * std::fabs(s.mudec - want[3]), 0.01);
         EXPECT_NEAR(s.px, want[4], 1e-5 * want[4] + 1e-15);
         EXPECT_NEAR(s.v, want[5], 0.01);
-        // Converted in place: reducing the record again converts nothing.
-        EXPECT_EQ(reduce_star(&s, 0), "");
+        // The reduction of the B1950 record is that of its conversion, and
+        // the record is left as it was.
+        star kept = b;
+        place pb, ps;
+        reduce_star(&kept, 0, &pb);
+        reduce_star(&s, 0, &ps);
+        EXPECT_EQ(memcmp(&kept, &b, sizeof b), 0);
+        EXPECT_EQ(pb.fk5, 1);
+        EXPECT_EQ(ps.fk5, 0);
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(pb.apparent[i], ps.apparent[i]);
+            EXPECT_EQ(pb.astrom[i], ps.astrom[i]);
+        }
+        EXPECT_EQ(pb.topo.azimuth, ps.topo.azimuth);
+        // Converting an FK5 record changes nothing.
+        star again;
+        EXPECT_FALSE(star_fk5(s, &again));
+        EXPECT_EQ(memcmp(&again, &s, sizeof s), 0);
     }
 }
 
 TEST_F(StarTest, NoParallaxLeavesRadialVelocity) {
     const double f[] = {5.5, 0.2, -1.0e-05, 2.0e-05, 0.0, 12.5};
-    star s = make_star(B1950, f);
-    reduce_star(&s, 0);
+    star s;
+    star_fk5(make_star(B1950, f), &s);
     EXPECT_EQ(s.v, 12.5);
     EXPECT_EQ(s.px, 0.0);
 }

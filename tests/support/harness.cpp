@@ -1,5 +1,14 @@
 #include "support/harness.h"
 
+#include <gtest/gtest.h>
+
+#include "console/report.h"
+#include "core/answer.h"
+#include "core/place.h"
+#include "core/site.h"
+#include "reduction/context.h"
+#include "reduction/evaluate.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +30,45 @@
 std::string test_bsp() { return ORL_TEST_BSP; }
 std::string shared_dir() { return ORL_SHARED_DIR; }
 std::string source_dir() { return ORL_SOURCE_DIR; }
+
+context context_at(double tdt) {
+    const instant t = {tdt, tdt, tdt, 0.0};
+    return make_context(t, make_site(tlong, glat, tlat, trho, attemp, atpress), deopen(tdt));
+}
+
+place observe_at(const target &tg, double tdt) {
+    const context c = context_at(tdt);
+    place pl;
+    observe(c, tg, &pl);
+    return pl;
+}
+
+std::string printed(const place &pl, std::string *ans) {
+    FILE *f = tmpfile();
+    FILE *was = ephfile;
+    ephfile = f;
+    ansdate(0.0);
+    testing::internal::CaptureStdout();
+    print_place(pl);
+    ansplace(pl);
+    print_topo(pl.topo);
+    fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    ansend();
+    ephfile = was;
+    if (ans) {
+        ans->clear();
+        rewind(f);
+        int c;
+        while ((c = fgetc(f)) != EOF) ans->push_back((char)c);
+        // Without the date and the line end.
+        size_t k = ans->find(' ');
+        *ans = k == std::string::npos ? "" : ans->substr(k);
+        if (!ans->empty() && ans->back() == '\n') ans->pop_back();
+    }
+    fclose(f);
+    return out;
+}
 
 void quiet_reductions() {
     prtflg = 0;

@@ -69,6 +69,19 @@ int count_of(const std::string &hay, const std::string &needle);
 // printing off, no answer file.
 void quiet_reductions();
 
+// The context of the TDT date tdt (TDT = UT) at the configured site, through
+// the test ephemeris (opened when it is not).
+struct context;
+context context_at(double tdt);
+// One evaluation of tg at the TDT date tdt (TDT = UT): the reduction and the
+// topocentric place, as the console makes it.
+struct place;
+struct target;
+place observe_at(const target &tg, double tdt);
+// What the report prints for the place pl (its stages, then the topocentric
+// ones), and in *ans (when not null) the answer-file fields it adds.
+std::string printed(const place &pl, std::string *ans = nullptr);
+
 // Path of the unpacked test ephemeris and of the shared data directory.
 std::string test_bsp();
 std::string shared_dir();

@@ -13,7 +13,7 @@
 #include "core/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
-#include "core/printing.h"
+#include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "time/calendar.h"
@@ -70,11 +70,12 @@ TEST(Caltoj, PublishedDates) {
     };
     for (const Case &c : cases) {
         CaptureStdout();
-        double j = caltoj(c.y, c.m, c.d);
+        bool julian = !c.julian;
+        double j = caltoj(c.y, c.m, c.d, &julian);
         std::string out = stop_capture();
         EXPECT_NEAR(j, c.jd, 1e-6) << c.y << "-" << c.m << "-" << c.d;
-        EXPECT_EQ(out, c.julian ? " Julian Calendar assumed.\n" : "")
-            << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(julian, c.julian) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(out, "") << c.y << "-" << c.m << "-" << c.d;
     }
 }
 

@@ -2,8 +2,9 @@
 # tools/get-ephemeris against a local HTTP server (Python's http.server)
 # serving the test excerpt in NAIF's layout: fetched, checked and kept, then
 # used by orl430 from a directory without an ephemeris; a truncated, a
-# corrupted and a missing file refused with nothing left behind; resumed
-# and restarted downloads; curl and wget, whichever are installed.
+# corrupted, a missing file and one of the other kind refused with nothing
+# left behind; a file moved to the old versions; resumed, restarted and
+# already complete downloads; curl and wget, whichever are installed.
 # Usage: get_ephemeris_test.sh SOURCE_DIR ORL430 SHARED_DIR
 # Exit status 77 (skipped) without /usr/bin/python3 or a downloader.
 set -u
@@ -42,6 +43,14 @@ put "$excerpt" nolunar/spk/planets/de440s.bsp
 mkdir -p "$www/cut/spk/planets"
 head -c 1636608 "$excerpt" >"$www/cut/spk/planets/de440s.bsp"
 put "$bpc" cut/pck/moon_pa_de440_200625.bpc
+# The lunar file where the planetary one belongs, and the reverse.
+put "$bpc" swapped/spk/planets/de440s.bsp
+put "$excerpt" swapped/pck/moon_pa_de440_200625.bpc
+put "$excerpt" lunarspk/spk/planets/de440s.bsp
+put "$excerpt" lunarspk/pck/moon_pa_de440_200625.bpc
+# Moved to the old versions, the old address answering 410 Gone.
+put "$excerpt" gone/spk/planets/a_old_versions/de421.bsp
+put "$bpc" gone/pck/a_old_versions/moon_pa_de421_1900-2050.bpc
 # The first summary record's summaries overwritten.
 put "$excerpt" bad/spk/planets/de440s.bsp
 "$py" - "$www/bad/spk/planets/de440s.bsp" <<'PY'
@@ -140,9 +149,43 @@ for fetcher in $fetchers; do
   only "$d/kept" de440s.bsp
   [ "$(cat "$d/kept/de440s.bsp")" = "not an ephemeris" ] || fail "$fetcher: the file was replaced"
 
-  # Moved to a_old_versions.
+  # A file of the other kind under the name: refused, not kept.
+  run "$fetcher swapped" 1 --base "$url/swapped" --dir "$d/swapped"
+  has "$fetcher swapped" "refused $url/swapped/spk/planets/de440s.bsp: it is not a SPK ephemeris file"
+  only "$d/swapped"
+  run "$fetcher lunarspk" 1 --base "$url/lunarspk" --dir "$d/lunarspk"
+  has "$fetcher lunarspk" "refused $url/lunarspk/pck/moon_pa_de440_200625.bpc: it is not a binary PCK file"
+  only "$d/lunarspk" de440s.bsp
+  mkdir -p "$d/keptlunar" && cp "$bpc" "$d/keptlunar/de440s.bsp"
+  run "$fetcher keptlunar" 1 --base "$url/good" --dir "$d/keptlunar"
+  has "$fetcher keptlunar" "already here but refused"
+  only "$d/keptlunar" de440s.bsp
+  cmp -s "$bpc" "$d/keptlunar/de440s.bsp" || fail "$fetcher: the lunar file in place was replaced"
+  mkdir -p "$d/keptspk" && cp "$excerpt" "$d/keptspk/de440s.bsp" &&
+    cp "$excerpt" "$d/keptspk/moon_pa_de440_200625.bpc"
+  run "$fetcher keptspk" 1 --base "$url/good" --dir "$d/keptspk"
+  has "$fetcher keptspk" "moon_pa_de440_200625.bpc is already here but refused"
+  cmp -s "$excerpt" "$d/keptspk/moon_pa_de440_200625.bpc" || fail "$fetcher: the file in place was replaced"
+
+  # Moved to a_old_versions, the old address answering 404 or 410.
   run "$fetcher old" 0 --base "$url/good" --dir "$d/old" de421
   only "$d/old" de421.bsp moon_pa_de421_1900-2050.bpc
+  : >"$t/server.log"
+  run "$fetcher gone" 0 --base "$url/gone" --dir "$d/gone" de421
+  only "$d/gone" de421.bsp moon_pa_de421_1900-2050.bpc
+  cmp -s "$excerpt" "$d/gone/de421.bsp" || fail "$fetcher gone: de421.bsp differs"
+  grep -q '/gone/spk/planets/de421.bsp HTTP/1.[01]" 410' "$t/server.log" ||
+    { fail "$fetcher gone: the old address was not asked"; cat "$t/server.log"; }
+
+  # A temporary file already complete is checked and kept, not fetched again.
+  mkdir -p "$d/complete" && cp "$excerpt" "$d/complete/.de440s.bsp.part"
+  : >"$t/server.log"
+  run "$fetcher complete" 0 --base "$url/good" --dir "$d/complete"
+  only "$d/complete" de440s.bsp moon_pa_de440_200625.bpc
+  cmp -s "$excerpt" "$d/complete/de440s.bsp" || fail "$fetcher complete: de440s.bsp differs"
+  if grep -q 'GET /good/spk/planets/de440s.bsp' "$t/server.log"; then
+    fail "$fetcher complete: fetched again"; cat "$t/server.log"
+  fi
 
   # An interrupted download resumed from its temporary file, and begun
   # afresh where the server cannot resume.

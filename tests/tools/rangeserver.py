@@ -1,8 +1,9 @@
 # Python's http.server for the download tests, with "Range: bytes=N-"
 # answered by 206 (the part from byte N) so that resumed downloads can be
 # tested, except below /norange/, where the plain server answers (it
-# ignores Range); every request is logged with its status on standard
-# error.
+# ignores Range); below /gone/ a missing file is answered 410 Gone, as
+# JPL's server answers for files moved to the old versions; every request
+# is logged with its status on standard error.
 # Usage: python3 rangeserver.py DIR PORTFILE  (the port chosen is written
 # to PORTFILE once the server listens).
 import http.server
@@ -15,6 +16,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def send_head(self):
         m = re.fullmatch(r"bytes=(\d+)-", self.headers.get("Range", ""))
         path = self.translate_path(self.path)
+        if self.path.startswith("/gone/") and not os.path.exists(path):
+            self.send_error(410)
+            return None
         if not m or self.path.startswith("/norange/") or not os.path.isfile(path):
             return super().send_head()
         size = os.path.getsize(path)

@@ -462,7 +462,9 @@ std::map<std::string, Expected> read_events(const std::string &path) {
 
 // The search run on skyfield's altitudes (sampled every 20 minutes) finds
 // skyfield's events within a second: a sunrise of 20 minutes before the polar
-// night, a dip of 6 minutes below -18 degrees, the midnight Sun's last dips,
+// night and one of 27 minutes grazing the horizon by 0.03 degrees, 40 minutes
+// of civil twilight at midwinter grazing -6 degrees by 0.06, a dip of 6
+// minutes below -18 degrees, the midnight Sun's last dips,
 // two moonrises in a day, a date without moonrise, one of 25 hours.  Where a
 // crossing is shallow (a graze) the interpolation's error in altitude, taken
 // as 1e-6 degrees, widens the allowance by its time at the crossing's rate.
@@ -470,7 +472,7 @@ TEST(DayEvents, SkyfieldAltitudes) {
     std::string dir = source_dir() + "/tests/topocentric/";
     std::vector<Sampled> days = read_samples(dir + "night_events_altitudes.txt");
     std::map<std::string, Expected> events = read_events(dir + "night_events_skyfield.txt");
-    ASSERT_EQ(days.size(), 8u);
+    ASSERT_EQ(days.size(), 10u);
     const double SECOND = 1.0 / 86400.0;
     const char *names[] = {"horizon", "civil", "nautical", "astronomical"};
     int crossings = 0;

@@ -17,10 +17,11 @@
 #include "core/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
-#include "core/printing.h"
+#include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "time/calendar.h"
+#include "console/orl200.h"
 #include "support/harness.h"
 #include "reduction/evaluate.h"
 #include "topocentric/trnsit.h"
@@ -248,7 +249,7 @@ Residuals residuals(const evaluator &ev, double t) {
     place pl;
     ev.fn(ev.ctx, t, &pl);
     estimate est;
-    trnsit(pl.topo.ut, pl.topo.lha, pl.topo.dec, ev.horizon, &pl, &est);
+    trnsit(pl.topo.ut, pl.topo.lha, pl.topo.dec, ev.horizon, ev.glat, &pl, &est);
     const double day = 2.0 * PI;
     double x = (pl.topo.ut - (std::floor(pl.topo.ut - 0.5) + 0.5)) * day;
     double none = std::nan("");
@@ -303,7 +304,8 @@ TEST(EventsConverge, EventsLieOnTheSearchsOwnCrossings) {
         attemp = 20.0;
         atpress = 1013.0;
         target tg = {c.kind, nullptr, nullptr};
-        evaluator ev = {evalat, &tg, horizon_of(&tg)};
+        evalsetup es = setup_of(&tg, c.u0);
+        evaluator ev = {evalat, &es, horizon_of(&tg), glat};
         double worst = 0.0;
         for (int day = 0; day < c.days; day++) {
             SCOPED_TRACE(testing::Message() << c.name << ", UT " << c.u0 + day);

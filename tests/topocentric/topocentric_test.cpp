@@ -14,7 +14,7 @@
 #include "core/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
-#include "core/printing.h"
+#include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "time/calendar.h"
@@ -25,6 +25,7 @@
 #include "frames/nutate.h"
 #include "reduction/lightt.h"
 #include "reduction/rplanet.h"
+#include "console/report.h"
 #include "support/harness.h"
 #include "time/deltat.h"
 #include "topocentric/altaz.h"
@@ -72,7 +73,7 @@ const place at_rest = {};
 void trn(int horizon, double lha, double dec, double geodist = 0.0) {
     place pl = at_rest;
     pl.geodist = geodist;
-    trnsit(UT, lha, dec, horizon, &pl, &est);
+    trnsit(UT, lha, dec, horizon, glat, &pl, &est);
 }
 
 std::string stop_capture() {
@@ -332,8 +333,9 @@ TEST(Altaz, LeavesThePlaceAndPrintsTheReport) {
     UT = 2460482.7;
     TDT = UT + 69.0 / 86400.0;
     double pol[3] = {1.6, 0.4, 1.2};
-    CaptureStdout();
     altaz(pol, UT, &tp);
+    CaptureStdout();
+    print_topo(tp);
     std::string out = stop_capture();
     EXPECT_EQ(pol[0], 1.6);
     EXPECT_EQ(pol[1], 0.4);
@@ -352,8 +354,9 @@ TEST(Altaz, LeavesThePlaceAndPrintsTheReport) {
     // A star: no parallax line, and the topocentric place differs from the
     // geocentric one only by diurnal aberration and refraction.
     double star[3] = {1.6, 0.4, 1e38};
-    CaptureStdout();
     altaz(star, UT, &tp);
+    CaptureStdout();
+    print_topo(tp);
     out = stop_capture();
     EXPECT_EQ(out.find("diurnal parallax"), std::string::npos);
     EXPECT_EQ(count_of(out, "\n"), 5);
@@ -371,8 +374,9 @@ TEST(Altaz, StarInTheZenithHasAltitude90) {
         double theta = sidrlt(UT, tlong) * DTR / 240.0;
         double pol[3] = {theta, lat * DTR, 1e38};
         prtflg = 1;
-        CaptureStdout();
         altaz(pol, UT, &tp);
+        CaptureStdout();
+        print_topo(tp);
         std::string out = stop_capture();
         prtflg = 0;
         EXPECT_NEAR(tp.elevation, 90.0, 1e-6) << lat;
@@ -392,8 +396,9 @@ TEST(Altaz, RefractionAcrossZeroHoursPrintsTheShortDifference) {
             tlong = std::fmod((ra + H - theta) * RTD + 720.0, 360.0);
             prtflg = 1;
             double pol[3] = {ra, 0.0, 1e38};
-            CaptureStdout();
             altaz(pol, UT, &tp);
+            CaptureStdout();
+            print_topo(tp);
             std::string out = stop_capture();
             size_t p = out.find("atmospheric refraction ");
             ASSERT_NE(p, std::string::npos);
@@ -472,22 +477,17 @@ TEST(Trnsit, CircumpolarAndNeverRisingKeepOnlyTheTransit) {
     }
 }
 
-TEST(Trnsit, PrintsOnlyAboveTheDialoguesLevel) {
+TEST(Trnsit, EstimatesPrintNothing) {
     quiet_site();
     UT = TDT = 2460000.6;
-    prtflg = 1;
-    CaptureStdout();
-    trn(HORIZON_POINT, 0.5, 0.2);
-    EXPECT_EQ(stop_capture(), "");
-    prtflg = 2;
-    CaptureStdout();
-    trn(HORIZON_POINT, 0.5, 0.2);
-    std::string out = stop_capture();
+    for (int level : {1, 2}) {
+        prtflg = level;
+        CaptureStdout();
+        trn(HORIZON_POINT, 0.5, 0.2);
+        EXPECT_EQ(stop_capture(), "") << level;
+    }
     prtflg = 0;
-    EXPECT_EQ(out.rfind("approx local meridian transit", 0), 0u) << out;
-    EXPECT_NE(out.find("UT  (date + "), std::string::npos) << out;
-    EXPECT_NE(out.find("rises approx "), std::string::npos) << out;
-    EXPECT_NE(out.find("UT,  sets approx "), std::string::npos) << out;
+    EXPECT_EQ(est.f_trnsit, 1);
 }
 
 TEST(Trnsit, PolesGiveNoRiseOrSetEstimateButTheObjectsHorizon) {
@@ -532,6 +532,8 @@ int fixed_object(void *, double t, place *pl) {
     prtflg = 0;
     JD = t;
     update();
+    pl->tdt = TDT;
+    pl->ut = UT;
     double pol[3] = {fixed_ra, fixed_dec, 1e38};
     altaz(pol, UT, &pl->topo);
     tp = pl->topo;
@@ -548,7 +550,7 @@ void fixed_at_JD() {
 // The search from the date JD and its report, as the driver runs them.
 events search_from_JD(evalfunc f) {
     const double J0 = JD;  // UT set for it by the caller's update()
-    evaluator ev = {f, nullptr, HORIZON_POINT};
+    evaluator ev = {f, nullptr, HORIZON_POINT, glat};
     events evs;
     iter_trnsit(&ev, UT, &evs);
     showevents(&evs, J0);

@@ -1,5 +1,5 @@
 // Printing helpers of the report.
-#include "core/printing.h"
+#include "console/printing.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,6 +8,8 @@
 #include "core/angles.h"
 #include "core/constants.h"
 #include "core/state.h"
+#include "time/calendar.h"
+#include "time/deltat.h"
 
 namespace {
 
@@ -76,18 +78,16 @@ int dms(double x) {
 }
 
 int showrd(const char *msg, const double pol[]) {
-    if (prtflg) {
-        printf("%s  R.A. ", msg);
-        hms(pol[0]);
-        printf("Dec. ");
-        dms(pol[1]);
-        printf("\n");
-    }
+    printf("%s  R.A. ", msg);
+    hms(pol[0]);
+    printf("Dec. ");
+    dms(pol[1]);
+    printf("\n");
     return 0;
 }
 
-int showcor(const char *strng, double p[], double dp[]) {
-    if (!prtflg) return 0;
+int showcor(const char *strng, const double p0[], const double dp[]) {
+    double p[3] = {p0[0], p0[1], p0[2]};
     double q[3], dr, dd;
     for (int i = 0; i < 3; i++) q[i] = p[i] + dp[i];
     deltap(p, q, &dr, &dd);
@@ -95,23 +95,46 @@ int showcor(const char *strng, double p[], double dp[]) {
     return 0;
 }
 
-size_t utf8cut(const char *s, size_t max) {
-    size_t len = strlen(s);
-    if (len <= max) return len;
-    // Back from the cut over continuation bytes (10xxxxxx) to the lead byte
-    // of the sequence that the cut would split; that sequence goes whole.
-    size_t n = max;
-    while (n > 0 && ((unsigned char)s[n] & 0xC0) == 0x80) n--;
-    return n;
+int jtocals(double J, const char *scale) {
+    struct calday d;
+    if (calday_of(J, &d) != 0) {
+        if (prtflg) printf("Year out of range.\n");
+        return 0;
+    }
+    // A time of day that rounds up to 24h is the next date's 0h.
+    if (hmsfullturn(2.0 * PI * (d.g - floor(d.g))) && calday_of(std::floor(J + 0.5) + 0.5, &d) != 0) {
+        if (prtflg) printf("Year out of range.\n");
+        return 0;
+    }
+    if (d.setyear) cyear = d.year_offered;
+    if (prtflg) {
+        if (d.bc)
+            printf("%ld B.C. ", d.year);
+        else
+            printf("%ld ", d.year);
+        printf("%s %d %s", months[d.month - 1], (int)d.g, days[d.weekday]);
+        hms(2.0 * PI * (d.g - floor(d.g)));
+        printf("%s\n", scale ? scale : "");
+    }
+    return 0;
 }
 
-const char *headingname(const char *s, char *buf, size_t n) {
-    if (n == 0) return buf;
-    size_t len = utf8cut(s, n - 1);
-    for (size_t i = 0; i < len; i++) {
-        unsigned char c = (unsigned char)s[i];
-        buf[i] = (c < 0x20 || c == 0x7f) ? '?' : (char)c;
-    }
-    buf[len] = '\0';
-    return buf;
+int jtocal(double J) {
+    return jtocals(J, J == TDT ? "TDT" : (J == UT ? "UT" : nullptr));
+}
+
+instant dateline(double J) {
+    const instant t = make_instant(J, timescale{jdflag, dtgiven});
+    JD = J;
+    TDT = t.tdt;
+    UT = t.ut;
+    if (jdflag == 1) jtocal(UT);
+    if (jdflag == 2) jtocal(TDT);
+    jtocal(JD);
+    return t;
+}
+
+int update(void) {
+    dateline(JD);
+    return 0;
 }

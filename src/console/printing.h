@@ -1,0 +1,29 @@
+// Printing helpers of the report, on standard output.
+#ifndef ORL_CONSOLE_PRINTING_H
+#define ORL_CONSOLE_PRINTING_H
+
+// Prints the angle x (radians) as hours, minutes and seconds of time.
+int hms(double x);
+// Prints the angle x (radians) as degrees, minutes and seconds of arc.
+int dms(double x);
+// Prints "msg  R.A. <hms>Dec. <dms>" and a newline for the polar triple pol
+// (radians).
+int showrd(const char *msg, const double pol[]);
+// Prints the change of right ascension (s) and declination (") that the
+// correction dp makes to the direction p.
+int showcor(const char *strng, const double p[], const double dp[]);
+
+// Prints J's date, weekday and time of day, then "TDT" or "UT" when J is
+// the instant TDT or UT; leaves cyear set to the year.  Nothing printed
+// while prtflg is 0 (cyear is still set).
+int jtocal(double J);
+// As jtocal, with the given scale name (or none, when null) after the time.
+int jtocals(double J, const char *scale);
+struct instant;
+// The instant of the input-scale date J by the configured time scale: sets
+// JD, TDT and UT, prints the date lines (jtocal) and returns it.
+instant dateline(double J);
+// dateline(JD).
+int update(void);
+
+#endif
