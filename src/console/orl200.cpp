@@ -11,7 +11,7 @@
 #include "console/kfiles.h"
 #include "constellations/constel.h"
 #include "core/answer.h"
-#include "core/printing.h"
+#include "core/text.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "librations/librations.h"

@@ -569,34 +569,6 @@ void checkstdout(void) {
 
 }  // namespace
 
-namespace {
-
-// A standard stream closed at start is held by /dev/null opened for the
-// other direction, so that no file the run opens takes its number: writes
-// to a closed standard output then fail, as they must, instead of landing
-// in a temporary file.
-void holdclosed(void) {
-    for (int fd = 0; fd <= 2; fd++) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        int h = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
-        if (h >= 0 && h != fd) {
-            dup2(h, fd);
-            close(h);
-        }
-    }
-}
-
-// At the dialogue's exit, wherever it comes from: output that could not be
-// written makes the status 1.
-void checkstdout(void) {
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        fprintf(stderr, "orl430: write error: %s\n", strerror(errno ? errno : EIO));
-        _exit(1);
-    }
-}
-
-}  // namespace
-
 int orlcli(int argc, char *const argv[]) {
     struct orlopts o;
     char err[OPTERRLEN];

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/printing.h"
+#include "core/text.h"
 #include "frames/precess.h"
 
 // Abbreviation, blank, Latin genitive.  The order is fixed: bndries refers

@@ -318,6 +318,11 @@ void misfit(const spkfile &f, int k, long long r, double mid, double radius, cha
     const spkseg &s = f.segs[k];
     char name[80];
     segname(f, k, name, sizeof name);
+    if (!std::isfinite(mid) || !std::isfinite(radius)) {
+        say(why, nwhy, "%s, record %lld of %d: damaged record (its midpoint or radius is not a "
+            "finite number)", name, r + 1, s.nrec);
+        return;
+    }
     say(why, nwhy, "%s, record %lld of %d: midpoint %.17g s and radius %.17g s do not match "
         "the segment's start %.17g s and record length %.17g s (corrupt file)", name, r + 1,
         s.nrec, mid, radius, s.init, s.intlen);

@@ -12,6 +12,7 @@
 #include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "time/calendar.h"
 #include "console/dms.h"
 #include "console/kfiles.h"

@@ -680,9 +680,10 @@ TEST_F(SpkFixture, RecordWithAbsurdCoefficientsIsDamaged) {
     const int ncoef = (sun.rsize - 2) / 3;
     struct Case {
         const char *name;
-        int word;  // coefficient of record 3
+        int word;  // word of record 3 (0 midpoint, 1 radius, then the coefficients)
         int bit;   // exponent bit flipped; -1: NaN, -2: infinity
     } cases[] = {{"NaN in x", 2, -1}, {"infinity in z", 2 + 2 * ncoef + 1, -2},
+                 {"NaN radius", 1, -1}, {"infinite midpoint", 0, -2},
                  {"exponent bit 61 of y's first", 2 + ncoef, 61},
                  {"exponent bit 60 of x's first", 2, 60}};
     for (const Case &c : cases) {
