@@ -4,11 +4,16 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "console/eventstab.h"
+#include "console/kfiles.h"
+#include "core/state.h"
 #include "support/harness.h"
+#include "time/zone.h"
 
 namespace {
 
@@ -116,6 +121,66 @@ TEST(Limits, EveryCivilDateAccountedFor) {
                                              "--tz", "right/Europe/Berlin"}));
     EXPECT_EQ(right.status, 2);
     EXPECT_NE(right.err.find("leap seconds"), std::string::npos) << right.err;
+}
+
+// The Moon's upper transit on UT date jdn seen from longitude lon (latitude
+// 40), from the library's search; NAN when the date has none.
+double moon_transit(double lon, long jdn) {
+    quiet_reductions();
+    jdflag = 2;
+    dtgiven = 69.184;
+    setsite(lon, 40.0, 0.0);
+    tzone utc;
+    double t0, t1;
+    if (zone_parse("Z", &utc) != 0 || zone_day(&utc, jdn, &t0, &t1) != 0) return NAN;
+    struct target moon = {TARGET_MOON, nullptr, nullptr};
+    evrow rows[EVROWS_MAX];
+    const int n = date_events(&moon, jdn, t0, t1, rows);
+    for (int i = 0; i < n; i++)
+        if (std::string(rows[i].event) == "transit" && rows[i].has_time) return rows[i].ut;
+    return NAN;
+}
+
+// An event in the last half second of its date: the site is chosen so that
+// the Moon's transit falls at 23:59:59.75 UT.  Its row stays on its date,
+// both its times the one instant rounded down, not the next date's 00:00:00.
+TEST(Limits, EventInTheLastHalfSecondStaysInItsDate) {
+    long jdn = 0;
+    for (long d = zone_jdn(2026, 1, 1); d < zone_jdn(2026, 2, 1) && !jdn; d++) {
+        const double t = moon_transit(0.0, d);
+        const double h = (t - (d - 0.5)) * 24.0;  // hours into the UT date
+        if (h > 22.0 && h < 23.5) jdn = d;
+    }
+    ASSERT_NE(jdn, 0);
+    const double want = jdn + 0.5 - 0.25 / 86400.0;
+    double east = 0.0, west = -30.0;  // transit before the wanted instant / after it or none
+    for (int i = 0; i < 50; i++) {
+        const double mid = 0.5 * (east + west);
+        const double t = moon_transit(mid, jdn);
+        (std::isfinite(t) && t < want ? east : west) = mid;
+    }
+    const double got = moon_transit(east, jdn);
+    ASSERT_NEAR((got - want) * 86400.0, 0.0, 0.1);
+
+    long y;
+    int m, d;
+    zone_civil(jdn, &y, &m, &d);
+    char date[16], site[64];
+    snprintf(date, sizeof date, "%04ld-%02d-%02d", y, m, d);
+    snprintf(site, sizeof site, "%.9f,40,0", east);
+    RunResult r = run_orl430(setup_with({"--object", "moon", "--start", date, "--events", "--tz", "Z",
+                                         "--format", "csv", "--site", site, "--time-scale", "ut",
+                                         "--delta-t", "69.184"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    int seen = 0;
+    for (auto &f : rows_of(r.out)) {
+        if (f.size() < 7 || f[1] != "transit" || f[2].empty()) continue;
+        seen++;
+        EXPECT_EQ(f[0], date);
+        EXPECT_EQ(f[2], std::string(date) + "T23:59:59Z");
+        EXPECT_EQ(f[3], std::string(date) + "T23:59:59+00:00");
+    }
+    EXPECT_EQ(seen, 1) << r.out;
 }
 
 }  // namespace
