@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/paths.h"
 #include "console/table.h"
+#include "ephemeris/kernels.h"
 #include "ephemeris/spk.h"
 
 namespace {
@@ -127,8 +129,54 @@ void narrow(const spkfile *f, int target, int centre, double *J0, double *J1) {
     if (b < *J1) *J1 = b;
 }
 
+// True when the file holds a body that the DE file is never asked for:
+// then it is a further kernel (satellites, small bodies).
+bool furtherkernel(const spkfile *f) {
+    for (int k = 0; k < spkcount(f); k++) {
+        const int t = spksegment(f, k)->target;
+        if (!(t >= 1 && t <= 10) && t != 199 && t != 299 && t != 301 && t != 399) return true;
+    }
+    return false;
+}
+
+// The verdict on a further kernel: its bodies, what each is relative to,
+// and over which dates; a body of a type that is not read is said so.
+int judgekernel(const spkfile *f, const char *path, FILE *out, FILE *err) {
+    std::string served;
+    int nread = 0;
+    std::vector<int> seen;
+    for (int k = 0; k < spkcount(f); k++) {
+        const spkseg *s = spksegment(f, k);
+        bool done = false;
+        for (int t : seen) done = done || t == s->target;
+        if (done) continue;
+        seen.push_back(s->target);
+        double J0, J1;
+        spkspan(f, s->target, SPKANY, &J0, &J1);
+        served += served.empty() ? "" : "; ";
+        served += std::to_string(s->target) + " " + naifbody(s->target) + " relative to " +
+                  std::to_string(s->centre) + " " + naifbody(s->centre);
+        const int u = spkunsupported(f, s->target, SPKANY);
+        if (u >= 0) {
+            served += " in a segment of type " + std::to_string(spksegment(f, u)->type) +
+                      ", which is not read";
+        } else {
+            served += " from " + calday(J0) + " to " + calday(J1);
+            nread++;
+        }
+    }
+    if (nread == 0) {
+        fprintf(err, "orl430: %s refused: no segment of a type that is read (2 or 3): %s\n", path,
+                served.c_str());
+        return 1;
+    }
+    fprintf(out, "Usable as a further kernel (--kernel), beside the DE file: %s.\n", served.c_str());
+    return 0;
+}
+
 // The verdict on an SPK file; 0 usable, 1 refused with the reason on err.
 int judgespk(const spkfile *f, const char *path, FILE *out, FILE *err) {
+    if (furtherkernel(f) && !spkhas(f, 10, 0)) return judgekernel(f, path, out, err);
     for (const auto &p : common) {
         if (!spkhas(f, p[0], p[1])) {
             fprintf(err, "orl430: %s refused: no segment of target %d (%s) relative to centre "
@@ -197,6 +245,7 @@ const char *naifbody(int id) {
     for (const auto &n : naifnames)
         if (n.id == id) return n.name;
     if (id >= 31000 && id < 31100) return "lunar frame";
+    if (const char *n = naif_name(id)) return n;
     return "body";
 }
 

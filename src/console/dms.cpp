@@ -17,6 +17,7 @@ const char intfmt[] = "%d";
 const char lngfmt[] = "%ld";
 const char dblfmt[] = "%lf";
 const char strfmt[] = "%s";
+const char linefmt[] = "%[^\n]";
 
 // Defaults of the date and time prompts.
 static int hours = 0;
@@ -54,6 +55,14 @@ static void scanvalue(const char *s, void *num, const char *format) {
     } else if (format == dblfmt) {
         double v = strtod(s, &end);  // overflow gives inf, rejected here
         if (end != s && std::isfinite(v)) *(double *)num = v;
+    } else if (format == linefmt) {
+        s += strspn(s, " \t\r\n\v\f");
+        size_t len = strlen(s);
+        while (len > 0 && strchr(" \t\r\v\f", s[len - 1])) len--;
+        if (len > 0) {
+            memcpy(num, s, len);
+            ((char *)num)[len] = '\0';
+        }
     } else if (format == strfmt) {
         s += strspn(s, " \t\r\n\v\f");
         size_t len = strcspn(s, " \t\r\n\v\f");
@@ -74,7 +83,7 @@ int getnum(const char *msg, void *num, const char *format) {
     if (eof_seen) endofinput();
 
     printf("%s (", msg);
-    if (format == strfmt)
+    if (format == strfmt || format == linefmt)
         printf("%s", (char *)num);
     else if (format == dblfmt)
         printf("%lf", *(double *)num);

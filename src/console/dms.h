@@ -7,6 +7,8 @@ extern const char intfmt[];
 extern const char lngfmt[];
 extern const char dblfmt[];
 extern const char strfmt[];
+// The whole answer, blanks around it removed (a name of several words); 40 bytes.
+extern const char linefmt[];
 
 // Prints "msg (current value) ? " and reads one line (<= 39 chars); an answer that reads by format
 // replaces *num, anything else leaves it ("%s" needs 40 bytes). Returns 0, or -1 at end of input

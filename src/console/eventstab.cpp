@@ -25,6 +25,17 @@
 #include "topocentric/dayevents.h"
 #include "topocentric/trnsit.h"
 
+int ut_iso(double ut, char *buf, size_t n) {
+    tzone utc;
+    zone_parse("Z", &utc);
+    int len = zone_iso(&utc, ut, buf, n);
+    if (len >= 6 && std::strcmp(buf + len - 6, "+00:00") == 0) {
+        std::strcpy(buf + len - 6, "Z");
+        len -= 5;
+    }
+    return len;
+}
+
 namespace {
 
 // The Sun's twilights: fixed altitudes of its centre, without refraction.
@@ -107,18 +118,6 @@ const char *object_name(const struct target *tg, char *buf, size_t n) {
     while (len > 0 && name[len - 1] == ' ') len--;
     std::snprintf(buf, n, "%.*s", (int)len, name);
     return buf;
-}
-
-// "2026-03-29T02:15:07Z": UT to the second.
-int ut_iso(double ut, char *buf, size_t n) {
-    tzone utc;
-    zone_parse("Z", &utc);
-    int len = zone_iso(&utc, ut, buf, n);
-    if (len >= 6 && std::strcmp(buf + len - 6, "+00:00") == 0) {
-        std::strcpy(buf + len - 6, "Z");
-        len -= 5;
-    }
-    return len;
 }
 
 void civil_date(long jdn, char *buf, size_t n) {
@@ -475,6 +474,23 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
     if (events_zone(o, &z, err) != 0) return 1;
     long jdn0 = events_first_date(o, &z);
     int count = o->count < 1 ? 1 : o->count;
+    if (o->has_end && jdn0 >= 0) {
+        // The dates that begin before --end: its own date too when --end
+        // falls after its first instant.
+        struct orlopts e = *o;
+        e.start = o->end;
+        long jdn1 = events_first_date(&e, &z);
+        double d0, d1, endut = o->end.jd;
+        if (o->end.isjd && jdflag == 1) endut -= deltat(2000.0 + (endut - 2451545.0) / 365.25) / 86400.0;
+        bool later = o->end.isjd ? zone_day(&z, jdn1, &d0, &d1) == 0 && endut > d0
+                                 : o->end.hour || o->end.minute || o->end.second > 0.0;
+        long n = jdn1 < 0 ? -1 : jdn1 - jdn0 + (later ? 1 : 0);
+        if (n < 1 || n > 10000000) {
+            std::fprintf(err, "orl430: --end: no civil date lies between --start and --end\n");
+            return 1;
+        }
+        count = (int)n;
+    }
     const int ndays = std::min(count, CHART_MAXDAYS);
     double bounds[CHART_MAXDAYS + 1], last0, last1;
     if (jdn0 < 0 || zone_days(&z, jdn0, ndays, bounds) != 0 ||

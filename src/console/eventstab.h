@@ -31,6 +31,9 @@ struct evrow {
 // The dates (TT Julian dates) that the open DE file serves for every body the
 // reduction of tg needs, into *J0, *J1.  False when the file lacks one.
 bool servedspan(const struct target *tg, double *J0, double *J1);
+// "2026-03-29T02:15:07Z": the UT Julian date ut to the second, into buf (n
+// bytes).  Returns its length, or -1 as zone_iso does.
+int ut_iso(double ut, char *buf, size_t n);
 
 // UT Julian date ut as the input time scale's Julian date that evalat takes
 // (by jdflag and Delta T of the state).

@@ -14,16 +14,22 @@
 #include <thread>
 
 #include "console/dms.h"
+#include "console/mpc.h"
+#include "console/names.h"
 #include "console/options.h"
 #include "console/paths.h"
 #include "core/constants.h"
 #include "core/text.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
+#include "ephemeris/kernels.h"
 #include "ephemeris/lunpck.h"
 #include "time/calendar.h"
 
 static double height = 0.0;  // metres above the ellipsoid
+
+int ncfgkernels = 0;
+char cfgkernels[MAXCFGKERNELS][128];
 
 
 // Reads the next line of f into buf (at most n-1 characters kept); the rest
@@ -233,10 +239,25 @@ int kconfig(const char *path, int verbose) {
         // Optional tenth line: the reduction chain of table runs, read
         // silently (the dialogue keeps the original chain).
         char w[16];
-        if (readline(f, s, sizeof s, &toolong) && !toolong && scanword(s, w, sizeof w)) {
-            cfgchain = CFG_BADCHAIN;
-            for (int c = CHAIN_SPEC; c <= CHAIN_IAU2006; c++)
-                if (strcasecmp(w, chainname(c)) == 0) cfgchain = c;
+        if (readline(f, s, sizeof s, &toolong)) {
+            if (toolong) {
+                sayoverlong(10, path, verbose);
+            } else if (scanword(s, w, sizeof w)) {
+                cfgchain = CFG_BADCHAIN;
+                for (int c = CHAIN_SPEC; c <= CHAIN_IAU2006; c++)
+                    if (strcasecmp(w, chainname(c)) == 0) cfgchain = c;
+            }
+        }
+        // Further lines: further SPK kernels, one a line.
+        ncfgkernels = 0;
+        for (int line = 11; readline(f, s, sizeof s, &toolong); line++) {
+            if (toolong) {
+                sayoverlong(line, path, verbose);
+                break;
+            }
+            if (ncfgkernels < MAXCFGKERNELS && scanword(s, cfgkernels[ncfgkernels], sizeof cfgkernels[0]) &&
+                cfgkernels[ncfgkernels][0] != '#')
+                ncfgkernels++;
         }
 
         fclose(f);
@@ -307,8 +328,27 @@ int kinit(const struct orlopts *o) {
     if (mask == KINIT_JDFLAG) mask = 1 << 5;
     applyopts(o, 1);
     kfindfiles();
+    if (ncfgkernels > 0 || (o && o->nkernels > 0)) kopenkernels(o, stdout);
     ephfile = fopen("eph.ans", "w");
     return mask;
+}
+
+int kopenkernels(const struct orlopts *o, FILE *msg) {
+    kernel_clear();
+    int rc = 0;
+    const int n = ncfgkernels + (o ? o->nkernels : 0);
+    for (int k = 0; k < n; k++) {
+        char name[4096], why[600];
+        snprintf(name, sizeof name, "%s", k < ncfgkernels ? cfgkernels[k] : o->kernels[k - ncfgkernels]);
+        locate(name, sizeof name);
+        if (kernel_add(name, why, sizeof why) != 0) {
+            // One the command line names must be used; one of the
+            // configuration is said and passed over.
+            fprintf(msg, "further kernel %s%s\n", why, k < ncfgkernels ? " (line of the configuration passed over)" : "");
+            if (k >= ncfgkernels) rc = -1;
+        }
+    }
+    return rc;
 }
 
 // True when the data file name is found (see locate), with its path in path.
@@ -405,9 +445,28 @@ int fincat(char *name, int n, char *str1, char *str2)
             printf("Can't find file %s\n", name);
         return 0;
     }
-    if (getnum("Line number", &linenum, intfmt) < 0) {
+    // The answer: a number, as always, or the entry's name.
+    char answer[40];
+    snprintf(answer, sizeof answer, "%d", linenum);
+    if (getnum("Line number", answer, linefmt) < 0) {
         fclose(f);
         endofinput();
+    }
+    char *end;
+    errno = 0;
+    const long v = strtol(answer, &end, 10);
+    if (end != answer && errno != ERANGE && v >= INT_MIN && v <= INT_MAX) {
+        linenum = (int)v;
+    } else {
+        char why[512];
+        int entry = 0;
+        const int rc = ownentry(name, n, answer, &entry, why, sizeof why);
+        if (rc != 0) {
+            if (rc == FIND_NAME) printf("%s\n", why);
+            fclose(f);
+            return 0;
+        }
+        linenum = entry;
     }
     if (linenum <= 0) {
         fclose(f);
@@ -652,7 +711,8 @@ static int parseorbit(const char *s1, const char *s2, int entry,
                       const char *file, struct orbit *el, FILE *msg)
 {
     double x[6], y[5];
-    char name[sizeof el->name] = "";
+    // A name of the program's own catalogue keeps 15 characters, as it always has.
+    char name[16] = "";
 
     if (!catfields(s1, catcut[0], 2 * entry - 1, file, 6, orbitrange1, x,
                    nullptr, nullptr, 0, msg) ||
@@ -673,7 +733,7 @@ static int parseorbit(const char *s1, const char *s2, int entry,
         return -1;
     }
 
-    memcpy(el->name, name, sizeof el->name);
+    snprintf(el->name, sizeof el->name, "%s", name);
     el->epoch = x[0];
     el->i = x[1];
     el->W = x[2];
@@ -686,6 +746,8 @@ static int parseorbit(const char *s1, const char *s2, int entry,
     el->mag = y[3];
     el->sdiam = y[4];
     el->derow = 0;  // solved from its elements
+    el->magsys = ORBMAG_PLANET;
+    el->slope = 0.0;
     if (strcmp(el->name, "Earth") == 0) {
         earth = *el;
         earth.derow = 3;  // the position still comes from the DE file
@@ -701,6 +763,21 @@ int getorbit(struct orbit *el)
 
     if (getnum("Name of orbit catalogue file: ", orbnam, strfmt) < 0)
         endofinput();
+    // An MPC file: the body by its number, designation or name.
+    FILE *f = fopen(orbnam, "r");
+    const int fmt = f ? orbitfileformat(f) : ORBFILE_OWN;
+    if (f)
+        fclose(f);
+    if (fmt != ORBFILE_OWN) {
+        static char body[40] = "1";
+        if (getnum("Number or name", body, linefmt) < 0)
+            endofinput();
+        char why[512];
+        const int rc = findorbit(orbnam, body, el, stdout, stdout, why, sizeof why);
+        if (rc == FIND_NAME)
+            printf("%s\n", why);
+        return rc == 0 ? 0 : -1;
+    }
     if (!fincat(orbnam, 2, s1, s2))
         return -1;
     catshow(s1);
@@ -757,7 +834,7 @@ bool parseall(const std::vector<rawentry> &raw, size_t a, size_t b, std::vector<
         catentry &e = (*out)[i];
         e.line = (int)i + 1;
         memset(&e.st, 0, sizeof e.st);
-        memset(&e.orb, 0, sizeof e.orb);
+        e.orb = orbit{};
         fflush(msg);
         const size_t at = len;
         e.ok = parse(raw[i].s[0].c_str(), raw[i].s[1].c_str(), raw[i].cut, e.line, &e, msg) == 0;
@@ -829,8 +906,58 @@ int loadstars(const char *file, std::vector<catentry> *out, int nthreads)
                           FILE *msg) { return parsestar(s1, cut[0], entry, file, &e->st, msg); });
 }
 
+// Every body of an MPC file: one entry a line after the header, a malformed
+// line refused with its reason.
+static int loadmpc(FILE *f, int fmt, const char *file, std::vector<catentry> *out)
+{
+    const int head = mpcheader(f);
+    char buf[512];
+    bool cut;
+    char *mbuf = nullptr;
+    size_t mlen = 0;
+    FILE *msg = open_memstream(&mbuf, &mlen);
+    if (!msg)
+        return -1;
+    for (int line = 1; mpcgetline(f, buf, sizeof buf, &cut); line++) {
+        if (line <= head)
+            continue;
+        struct mpcbody b;
+        fflush(msg);
+        const size_t at = mlen;
+        const int rc = mpc_line(fmt, buf, line, file, &b, msg);
+        if (rc == 0)
+            continue;
+        catentry e;
+        e.line = line;
+        e.ok = rc == 1;
+        memset(&e.st, 0, sizeof e.st);
+        e.orb = rc == 1 ? b.o : orbit{};
+        if (!e.ok) {
+            fflush(msg);
+            e.why = oneline(mbuf + at, mlen - at);
+        }
+        out->push_back(std::move(e));
+    }
+    fclose(msg);
+    free(mbuf);
+    return 0;
+}
+
 int loadorbits(const char *file, std::vector<catentry> *out, int nthreads)
 {
+    FILE *f = fopen(file, "r");
+    if (!f)
+        return -1;
+    const int fmt = orbitfileformat(f);
+    if (fmt != ORBFILE_OWN) {
+        const int rc = loadmpc(f, fmt, file, out);
+        const int bad = ferror(f);
+        fclose(f);
+        if (bad)
+            errno = EIO;
+        return bad ? -1 : rc;
+    }
+    fclose(f);
     return loadall(file, 2, nthreads, out,
                    [file](const char *s1, const char *s2, const int *cut, int entry, catentry *e,
                           FILE *msg) {

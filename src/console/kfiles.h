@@ -33,6 +33,14 @@ const struct cfgrange *cfglimit(int line);
 extern int cfgchain;
 constexpr int CFG_NOCHAIN = -1;
 constexpr int CFG_BADCHAIN = -2;
+// Further SPK kernels named by the configuration's lines after the tenth, one a line (a line
+// beginning with '#' is a comment).
+constexpr int MAXCFGKERNELS = 16;
+extern int ncfgkernels;
+extern char cfgkernels[MAXCFGKERNELS][128];
+// Opens the configuration's further kernels, then o's (--kernel), names without a directory looked
+// for as the DE file is; one that cannot be used is said on msg. 0, or -1 when one of o's cannot.
+int kopenkernels(const struct orlopts *o, FILE *msg);
 
 // Prints the banner, reads orl430_bsp.ini (or o's --config), applies o (null: none), derives tlat,
 // trho, Clightaud, Rearthau, opens eph.ans. Returns the mask of missing or unreadable lines 1-8
@@ -55,16 +63,16 @@ int applyopts(const struct orlopts *o, int verbose);
 // directory, by where they are found (working directory first).  A lunar
 // file that is not found gives way to LPFILE_OLD when that one is.
 void kfindfiles(void);
-// Asks for the entry number and leaves entry linenum of the catalogue
-// name, of n lines (1 or 2), in str1 and str2 (126 bytes each).  Returns
-// 1 on success, 0 on failure (with the message printed).
+// Asks for the entry (its number, or its name as ownentry takes it) and leaves entry linenum of
+// the catalogue name, of n lines (1 or 2), in str1 and str2 (126 bytes each). Returns 1 on
+// success, 0 on failure (with the message printed).
 int fincat(char *name, int n, char *str1, char *str2);
 // Asks for the star catalogue and entry and reads it into el.  0 on
 // success, -1 on failure (with the message printed).
 int getstar(struct star *el);
-// Asks for the orbit catalogue and entry and reads it into el.  0 on
-// success, 1 when the entry was the Earth (its elements replace those of
-// the earth record), -1 on failure (with the message printed).
+// Asks for the orbit catalogue and entry (in an MPC file a number or name) and reads it into el.
+// 0 on success, 1 when the entry was the Earth (its elements replace the earth record's), -1 on
+// failure (with the message printed).
 int getorbit(struct orbit *el);
 // getstar without asking or echoing: entry `entry` (from 1) of the catalogue file, messages on
 // msg. Returns as getstar.
@@ -86,8 +94,8 @@ struct catentry {
 // refused lines kept with their reason, parsing on nthreads threads. Returns 0, or -1 with errno
 // set when the file cannot be read.
 int loadstars(const char *file, std::vector<catentry> *out, int nthreads = 1);
-// The same for an orbit catalogue (two lines an entry), parsed on one thread; an entry named
-// Earth is refused (the Earth's own orbit is not a body to tabulate) and changes nothing else.
+// The same for an orbit catalogue (two lines an entry; an MPC file, a line an entry after its
+// header), parsed on one thread; an entry named Earth is refused and changes nothing else.
 int loadorbits(const char *file, std::vector<catentry> *out, int nthreads = 1);
 
 #endif

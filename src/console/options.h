@@ -12,6 +12,10 @@ constexpr int MAXTHREADS = 256;
 
 // Size of the message buffer of parseopts.
 constexpr size_t OPTERRLEN = 1024;
+// Most --kernel options taken.
+constexpr int MAXKERNELS = 16;
+// The object number of a body of the SPK kernels (--object 501, --object Io).
+constexpr int OBJ_KERNEL = 77;
 
 // A starting date: a calendar date and time of day, or a Julian date.
 struct optdate {
@@ -40,11 +44,14 @@ struct orlopts {
     int table;               // 1: a table run (--object, --star or --orbit)
     int has_object;
     int object;              // object number: 0 to 10, 11 (libration: the lunar angles),
-                             // 88 (star), 99 (orbit)
+                             // 88 (star), 99 (orbit), OBJ_KERNEL
+    int naif;                // NAIF id of OBJ_KERNEL
     int has_star;
-    int star;                // --star: line of the star catalogue, from 1
+    int star;                // --star: line of the star catalogue, from 1 (0: a name)
+    const char *starkey;     // --star as given: number or name (points into argv)
     int has_orbit;
-    int orbit;               // --orbit: entry of the orbit catalogue, from 1
+    int orbit;               // --orbit: entry of the orbit catalogue, from 1 (0: a name)
+    const char *orbitkey;    // --orbit as given: number or name (points into argv)
     int all;                 // --star all / --orbit all: every entry of the catalogue
     int has_threads;
     int threads;             // --threads: threads sharing the entries (0: the machine's cores)
@@ -55,7 +62,12 @@ struct orlopts {
     int has_step;
     double step;             // --step: interval, days (default 1)
     int has_count;
-    int count;               // --count: number of tabulations, 1 or more (default 1)
+    int count;               // --count: number of tabulations, 1 or more (default 1);
+                             // with --phenomena, days
+    int has_end;
+    struct optdate end;      // --end: the first date after the span (--events, --phenomena)
+    int phenomena;           // --phenomena given
+    unsigned bodies;         // --object LIST of --phenomena: phenomena::bit()s (default all)
     int has_site;
     double lon;              // --site: east longitude, degrees
     double lat;              // geodetic latitude, degrees
@@ -70,6 +82,8 @@ struct orlopts {
     double deltat;           // --delta-t: seconds; 0 computes it
     int has_ephemeris;
     const char *ephemeris;   // --ephemeris: DE file
+    int nkernels;
+    const char *kernels[MAXKERNELS];  // --kernel: further SPK files, in order
     int has_config;
     const char *config;      // --config: configuration file
     int has_format;
@@ -78,7 +92,8 @@ struct orlopts {
     const char *output;      // --output: file that receives the table
     int has_columns;
     int ncols;
-    int cols[NCOLS];         // --columns: columns in order (default all)
+    int cols[NCOLS];         // --columns: columns in order (default all; with
+                             // --phenomena, numbers of phenomcolname())
     int events;              // --events given
     int has_tz;
     struct opttz tz;         // --tz
@@ -94,8 +109,11 @@ struct orlopts {
 // prefix; "--" ends them) into *o, defaults for the rest.  Returns 0, or 2 with
 // a one-line message (no newline) naming the option in err.
 int parseopts(int argc, char *const argv[], struct orlopts *o, char err[OPTERRLEN]);
-// Julian date (input time scale) of a starting date.
+// Julian date of d in the input time scale.
 double optjd(const struct optdate *d);
+// Name of column c of the phenomena table (0 to PHCOLS-1), else null.
+constexpr int PHCOLS = 8;
+const char *phenomcolname(int c);
 // Text of --help: the usage and every option, ending in a newline.
 const char *usagetext(void);
 // Text of --version: the version, then whether this build has the IAU
@@ -124,7 +142,7 @@ const char *parsetz(const char *s, struct opttz *tz);
 const char *parsenum(const char *s, double *x);
 
 // Object number of a name (sun, moon, mercury ... pluto, any case) or of a
-// number 0 to 10; -1 for anything else.
+// number 0 to 10; -1 for anything else (a NAIF id or satellite is not one).
 int objnumber(const char *s);
 // Name of object number n (0 to 9), as --object takes it; null otherwise.
 const char *objname(int n);

@@ -71,8 +71,14 @@ void print_orbit(const struct place &pl) {
     printf("light time %.4fm,  ", 1440.0 * pl.lighttime);
     showstep("aberration", pl.lt_from, pl.lt_to);
     printf("true geocentric distance %.7f au    ", pl.truedist);
-    printf("equatorial diameter %.2f\"\n", pl.diameter);
-    printf("approx. visual magnitude %.1f, phase %.3f\n", pl.magnitude, pl.illuminated);
+    // A body that nothing gives a magnitude (a body of the kernels, an
+    // unknown H) has no magnitude or diameter said.
+    if (std::isfinite(pl.magnitude)) {
+        printf("equatorial diameter %.2f\"\n", pl.diameter);
+        printf("approx. visual magnitude %.1f, phase %.3f\n", pl.magnitude, pl.illuminated);
+    } else {
+        printf("\nphase %.3f\n", pl.illuminated);
+    }
     astrometric(pl, false);
     corrections(pl);
     double p[3] = {pl.nut_to[0], pl.nut_to[1], pl.nut_to[2]};

@@ -269,6 +269,11 @@ const char *evname(int state) {
 }
 
 int pickcols(const char *list, int cols[], int *ncols, char *err, size_t errlen) {
+    return picknames(colname, NCOLS, list, cols, ncols, err, errlen);
+}
+
+int picknames(const char *(*name_of)(int), int count, const char *list, int cols[], int *ncols,
+              char *err, size_t errlen) {
     *ncols = 0;
     const char *p = list ? list : "";
     for (;;) {
@@ -282,7 +287,8 @@ int pickcols(const char *list, int cols[], int *ncols, char *err, size_t errlen)
         if (len < sizeof name) {
             memcpy(name, b, len);
             name[len] = '\0';
-            c = colindex(name);
+            for (int k = 0; k < count && c < 0; k++)
+                if (strcmp(name_of(k), name) == 0) c = k;
         }
         char shown[64];
         msgname(shown, sizeof shown, b, len);
@@ -294,8 +300,8 @@ int pickcols(const char *list, int cols[], int *ncols, char *err, size_t errlen)
             // The list of names makes the message long, but it saves a
             // look into the manual.
             int n = snprintf(err, errlen, "no column '%s'; the columns are", shown);
-            for (int k = 0; k < NCOLS && n >= 0 && (size_t)n < errlen; k++)
-                n += snprintf(err + n, errlen - n, "%s %s", k ? "," : "", coldefs[k].name);
+            for (int k = 0; k < count && n >= 0 && (size_t)n < errlen; k++)
+                n += snprintf(err + n, errlen - n, "%s %s", k ? "," : "", name_of(k));
             return 2;
         }
         for (int k = 0; k < *ncols; k++) {

@@ -101,6 +101,9 @@ int colindex(const char *name);
 // ignored) into cols[0..*ncols-1], in the order given; cols holds NCOLS.
 // Returns 0, or 2 with the reason in err (unknown, repeated or empty name).
 int pickcols(const char *list, int cols[], int *ncols, char *err, size_t errlen);
+// pickcols for the columns name_of(0) to name_of(count - 1) of another table.
+int picknames(const char *(*name_of)(int), int count, const char *list, int cols[], int *ncols,
+              char *err, size_t errlen);
 // Copies the first len bytes of s for a message into dst (size bytes):
 // at most 40 characters then "...", anything that is not printable ASCII
 // as '?', so that the message stays on one line.

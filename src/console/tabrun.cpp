@@ -18,7 +18,9 @@
 #include "console/checkeph.h"
 #include "console/eventstab.h"
 #include "console/kfiles.h"
+#include "console/names.h"
 #include "console/orl200.h"
+#include "console/phenomtab.h"
 #include "console/paths.h"
 #include "console/physgeom.h"
 #include "constellations/constel.h"
@@ -28,6 +30,7 @@
 #include "core/text.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
+#include "ephemeris/kernels.h"
 #include "ephemeris/lunpck.h"
 #include "librations/librations.h"
 #include "physical/physical.h"
@@ -86,8 +89,17 @@ bool readable(const char *file, char *msg) {
     return true;
 }
 
+// The usage error of a name whose catalogue cannot be read (readable's reason in msg): 2.
+int namewithout(const char *opt, const char *key, char *msg) {
+    char why[512];
+    snprintf(why, sizeof why, "%.400s", msg + strlen("orl430: "));
+    snprintf(msg, MSGLEN, "orl430: %s '%.64s': the name cannot be looked up: %s", opt, key, why);
+    return 2;
+}
+
 // The object's record and name for the options; the catalogue entries are
-// read here, their readers' messages kept on diag.  0, or 1 with the reason in msg.
+// read here, their readers' messages kept on diag.  0, or 1 with the reason in msg (2: a
+// name that finds no entry).
 int pickobject(const struct orlopts *o, struct target *tg, const char **name, FILE *diag, char *msg) {
     objnum = o->object;
     switch (objnum) {
@@ -98,11 +110,22 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, FI
         break;
     case 88: {
         const char *cat = o->has_catalogue ? o->catalogue : starnam;
-        if (!readable(cat, msg)) return 1;
+        // A name that no catalogue can be read to find is a usage error.
+        if (!readable(cat, msg)) return o->star > 0 ? 1 : namewithout("--star", o->starkey, msg);
         fk5_said = false;
-        if (loadstar(cat, o->star, &fstar, diag) != 0) {
-            snprintf(msg, MSGLEN, "orl430: --star %d: no usable star on line %d of %s", o->star,
-                     o->star, cat);
+        char why[MSGLEN - 16];
+        const int rd = findstar(cat, o->starkey, &fstar, diag, why, sizeof why);
+        if (rd == FIND_NAME) {
+            snprintf(msg, MSGLEN, "orl430: --star %s", why);
+            return 2;
+        }
+        if (rd != 0) {
+            if (o->star > 0)
+                snprintf(msg, MSGLEN, "orl430: --star %d: no usable star on line %d of %s", o->star,
+                         o->star, cat);
+            else
+                snprintf(msg, MSGLEN, "orl430: --star '%s': no usable star of that name in %s",
+                         o->starkey, cat);
             return 1;
         }
         elobject = &fstar;
@@ -111,19 +134,47 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, FI
     }
     case 99: {
         const char *cat = o->has_catalogue ? o->catalogue : orbnam;
-        if (!readable(cat, msg)) return 1;
-        int rd = loadorbit(cat, o->orbit, &forbit, diag);
+        if (!readable(cat, msg)) return o->orbit > 0 ? 1 : namewithout("--orbit", o->orbitkey, msg);
+        char why[MSGLEN - 16];
+        const int rd = findorbit(cat, o->orbitkey, &forbit, diag, stderr, why, sizeof why);
+        if (rd == FIND_NAME) {
+            snprintf(msg, MSGLEN, "orl430: --orbit %s", why);
+            return 2;
+        }
         if (rd == 1) {
-            snprintf(msg, MSGLEN, "orl430: --orbit %d: entry %d of %s is the Earth's orbit", o->orbit,
-                     o->orbit, cat);
+            if (o->orbit > 0)
+                snprintf(msg, MSGLEN, "orl430: --orbit %d: entry %d of %s is the Earth's orbit",
+                         o->orbit, o->orbit, cat);
+            else
+                snprintf(msg, MSGLEN, "orl430: --orbit '%s': the entry of that name in %s is the "
+                         "Earth's orbit", o->orbitkey, cat);
             return 1;
         }
         if (rd != 0) {
-            snprintf(msg, MSGLEN, "orl430: --orbit %d: no usable orbit at entry %d of %s", o->orbit,
-                     o->orbit, cat);
+            if (o->orbit > 0)
+                snprintf(msg, MSGLEN, "orl430: --orbit %d: no usable orbit at entry %d of %s",
+                         o->orbit, o->orbit, cat);
+            else
+                snprintf(msg, MSGLEN, "orl430: --orbit '%s': no usable orbit of that name in %s",
+                         o->orbitkey, cat);
             return 1;
         }
         elobject = &forbit;
+        break;
+    }
+    case OBJ_KERNEL: {
+        // A body of the kernels, reduced as the planets are; nothing gives
+        // its magnitude or size.
+        static struct orbit body;
+        body = orbit{};
+        if (const char *n = naif_name(o->naif))
+            snprintf(body.name, sizeof body.name, "%s", n);
+        else
+            snprintf(body.name, sizeof body.name, "NAIF %d", o->naif);
+        body.derow = DEROW_KERNEL;
+        body.naif = o->naif;
+        body.mag = NAN;
+        elobject = &body;
         break;
     }
     default:
@@ -149,7 +200,8 @@ void heading(const struct target *tg) {
     }
 }
 
-// The events table in place of the tabulation; its message kept in msg.
+// The events table (tg) or the phenomena table (tg null) in place of the
+// tabulation, the events table's chart on chart; its message kept in msg.
 int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, FILE *chart, char *msg) {
     char *buf = nullptr;
     size_t len = 0;
@@ -158,7 +210,7 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, FIL
         snprintf(msg, MSGLEN, "orl430: %s", strerror(errno));
         return 1;
     }
-    int rc = eventsrun(o, tg, out, chart, err);
+    int rc = tg ? eventsrun(o, tg, out, chart, err) : phenomrun(o, out, err);
     fclose(err);
     if (len > 0 && buf[len - 1] == '\n') buf[--len] = '\0';
     if (rc != 0) snprintf(msg, MSGLEN, "%s", len > 0 ? buf : "orl430: the events table failed");
@@ -252,7 +304,7 @@ int ephfailed(const deerror &e, FILE *diag, char *msg) {
                                   "on line 8 of the configuration");
         return 1;
     }
-    if (e.kind == DE_ABSENT) {  // the body the file lacks, named
+    if (e.kind == DE_ABSENT || e.row == 0) {  // the body or link the files lack, named
         snprintf(msg, MSGLEN, "orl430: %s", e.line);
         return 1;
     }
@@ -284,15 +336,15 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
         snprintf(msg, MSGLEN, "orl430: %s: line 6 is not a time scale (0, 1 or 2)", path);
         return 1;
     }
-    // The chain: the option's, else line 10's (csv, json and the events
-    // table only), else the original one.
+    // The chain: the option's, else line 10's (csv, json, the events and
+    // the phenomena tables only), else the original one.
     redchain = CHAIN_SPEC;
     if (o->has_precision) {
         redchain = o->precision;
     } else if (cfgchain == CFG_BADCHAIN) {
         snprintf(msg, MSGLEN, "orl430: %s: line 10 is not a reduction chain (spec or iau2006)", path);
         return 1;
-    } else if (cfgchain == CHAIN_IAU2006 && (o->format != FMT_REPORT || o->events)) {
+    } else if (cfgchain == CHAIN_IAU2006 && (o->format != FMT_REPORT || o->events || o->phenomena)) {
         if (!iau2006_built()) {
             snprintf(msg, MSGLEN, "orl430: %s: line 10 asks for the iau2006 chain, which this build "
                      "of orl430 lacks (it was built without liberfa)", path);
@@ -302,10 +354,23 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
     }
     applyopts(o, 0);
     kfindfiles();
+    {
+        char *buf = nullptr;
+        size_t len = 0;
+        FILE *km = open_memstream(&buf, &len);
+        const int krc = km ? kopenkernels(o, km) : -1;
+        if (km) fclose(km);
+        if (len > 0 && buf[len - 1] == '\n') buf[--len] = '\0';
+        if (krc != 0) snprintf(msg, MSGLEN, "orl430: %s", buf ? buf : "cannot open a kernel");
+        else if (len > 0) fprintf(stderr, "orl430: %s\n", buf);  // the configuration's, passed over
+        free(buf);
+        if (krc != 0) return 1;
+    }
     if (int clash = inputclash(o, path, msg)) return clash;
     deask = nullptr;  // a file that cannot be used ends the run
     ephfile = nullptr;
-    prtflg = o->format == FMT_REPORT && !o->events;
+    prtflg = o->format == FMT_REPORT && !o->events && !o->phenomena;
+    if (o->phenomena) return eventstable(o, nullptr, out, nullptr, msg);
 
     if (o->object == 11) return librationtable(o, out, msg);
 
@@ -313,7 +378,7 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
     const char *name = "";
     const double jd0 = startjd(&o->start);
     if (!o->all) {
-        if (pickobject(o, &tg, &name, diag, msg)) return 1;
+        if (int rc = pickobject(o, &tg, &name, diag, msg)) return rc;
         // The file opened, and the last date checked against it, before work
         // starts: a run that cannot reach its end is refused at once.
         // What the opening prints is kept aside; the report opens the file again
@@ -408,6 +473,23 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
 
 double startjd(const struct optdate *d) { return optjd(d); }
 
+void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size) {
+    // The constellation of the apparent direction, of the equinox of date.
+    double u[3];
+    const double ra = pl->apparent[0], dec = pl->apparent[1];
+    u[0] = std::cos(dec) * std::cos(ra);
+    u[1] = std::cos(dec) * std::sin(ra);
+    u[2] = std::sin(dec);
+    const char *c = whatconstel(u, tdt);
+    buf[0] = '\0';
+    if (c[0] != '?') {
+        char ab[8];
+        size_t n = strcspn(c, " ");
+        snprintf(ab, sizeof ab, "%.*s", (int)(n < sizeof ab ? n : sizeof ab - 1), c);
+        setstr(buf, size, ab);
+    }
+}
+
 void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
     clearrow(r);
     setnum(&r->jd, JD);
@@ -430,19 +512,7 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
     if (std::isfinite(pl->magnitude)) setnum(&r->magnitude, pl->magnitude);
     if (std::isfinite(pl->illuminated)) setnum(&r->illuminated, pl->illuminated);
 
-    // The constellation of the apparent direction, of the equinox of date.
-    double u[3];
-    const double ra = pl->apparent[0], dec = pl->apparent[1];
-    u[0] = std::cos(dec) * std::cos(ra);
-    u[1] = std::cos(dec) * std::sin(ra);
-    u[2] = std::sin(dec);
-    const char *c = whatconstel(u, pl->tdt);
-    if (c[0] != '?') {
-        char ab[8];
-        size_t n = strcspn(c, " ");
-        snprintf(ab, sizeof ab, "%.*s", (int)(n < sizeof ab ? n : sizeof ab - 1), c);
-        setstr(r->constellation, sizeof r->constellation, ab);
-    }
+    constel_abbr(pl, pl->tdt, r->constellation, sizeof r->constellation);
 
     const struct topoplace &tp = pl->topo;
     setnum(&r->lst, tp.last * RTD / 15.0);
@@ -491,7 +561,7 @@ int tabrun(const struct orlopts *o) {
     fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
     // The events table is written by eventsrun alone, in every format.
-    dup2(fileno(o->format == FMT_REPORT && !o->events ? out : diag), STDOUT_FILENO);
+    dup2(fileno(o->format == FMT_REPORT && !o->events && !o->phenomena ? out : diag), STDOUT_FILENO);
     int rc = run(o, out, chart.f, diag, msg);
     // A whole catalogue's table with refused entries is written all the same.
     const int done = rc == CATRUN_REFUSED ? CATRUN_REFUSED : 0;
@@ -507,6 +577,8 @@ int tabrun(const struct orlopts *o) {
         if (rc > 0 && rc != 2) copyfile(diag, stderr);  // the reason of a failed date
         if (rc < 0)
             fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
+        else if (rc == 2)  // a name that finds no object: a usage error
+            fprintf(stderr, "%s\nTry 'orl430 --help' for more information.\n", msg);
         else
             fprintf(stderr, "%s\n", msg);
         fclose(diag);
@@ -607,7 +679,7 @@ int orlcli(int argc, char *const argv[]) {
         }
         fclose(f);
     }
-    if (o.events && o.has_tz && !o.tz.isoffset) {
+    if ((o.events || o.phenomena) && o.has_tz && !o.tz.isoffset) {
         struct tzone z;
         int zr = zone_parse(o.tz.name, &z);
         if (zr != 0) {

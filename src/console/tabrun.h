@@ -18,6 +18,9 @@ int orlcli(int argc, char *const argv[]);
 int tabrun(const struct orlopts *o);
 // Julian date of a starting date of the options (input time scale).
 double startjd(const struct optdate *d);
+// IAU abbreviation of the constellation of pl's apparent direction (of the
+// equinox of TDT tdt) into buf (size bytes); empty when there is none.
+void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size);
 // Fills row r from the evaluation pl of the object named name at JD (the
 // input time scale; TDT and UT as update() set them) and its events evs
 // (null: no search made).

@@ -3,11 +3,15 @@
 #ifndef ORL_CORE_RECORDS_H
 #define ORL_CORE_RECORDS_H
 
+// Magnitude systems of an orbit: the planets' own (mag at 1 AU with a
+// phase term), the IAU's H, G system, and the MPC's comet g, k.
+enum { ORBMAG_PLANET = 0, ORBMAG_HG = 1, ORBMAG_COMET = 2 };
+
 // Keplerian elements and the data of a body's magnitude and size.  derow
 // says where the position comes from: a DE row (1-9, the planets; 3 is the
 // Earth-Moon barycentre of the Earth record) or, when 0, the elements.
 struct orbit {
-    char name[16];
+    char name[64];
     double epoch;    // Julian date (TDT) of the elements
     double i;        // inclination, degrees
     double W;        // longitude of the ascending node, degrees
@@ -17,10 +21,23 @@ struct orbit {
     double ecc;      // eccentricity
     double M;        // mean anomaly at epoch, degrees
     double equinox;  // Julian date of the equinox of i, W, w
-    double mag;      // magnitude parameter
+    double mag;      // magnitude parameter (H for ORBMAG_HG, g for ORBMAG_COMET)
     double sdiam;    // semidiameter at 1 AU, arcseconds
     int derow;       // DE row of the body, 0: solved from the elements
+    int magsys = ORBMAG_PLANET;  // ORBMAG_*: how mag gives the magnitude
+    double slope = 0.0;          // G of ORBMAG_HG, k of ORBMAG_COMET
+    int naif = 0;                // NAIF id of a body of DEROW_KERNEL
+    double eclobl = 0.0;         // obliquity of the elements' ecliptic, radians (0: the
+                                 // mean obliquity of the equinox)
 };
+
+// The obliquity of the ecliptic J2000 of the MPC's and JPL's elements (IAU 1976, 84381.448"),
+// radians.
+constexpr double ECLIPJ2000_OBL = 84381.448 / 3600.0 * 3.14159265358979323846 / 180.0;
+
+// The derow of a body whose place comes from the SPK kernels' chain of
+// segments down to the solar-system barycentre (its NAIF id in naif).
+constexpr int DEROW_KERNEL = 20;
 
 // A catalogue star.
 struct star {

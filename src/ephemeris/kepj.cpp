@@ -115,6 +115,11 @@ int kepler0(double J, const struct orbit *o, double rect[], double polar[]) {
     const double z = r * sinb;
     double eps, coseps, sineps;
     obliquity(o->equinox, &eps, &coseps, &sineps);
+    if (o->eclobl > 0.0) {  // the ecliptic the elements name
+        eps = o->eclobl;
+        coseps = std::cos(eps);
+        sineps = std::sin(eps);
+    }
     rect[0] = x;
     rect[1] = coseps * y - sineps * z;
     rect[2] = sineps * y + coseps * z;

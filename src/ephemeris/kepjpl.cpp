@@ -16,6 +16,7 @@
 #include "core/constants.h"
 #include "core/state.h"
 #include "ephemeris/kepj.h"
+#include "ephemeris/kernels.h"
 #include "ephemeris/lunpck.h"
 #include "ephemeris/spk.h"
 #include "frames/epsiln.h"
@@ -239,8 +240,27 @@ dereader &deopen(double J) {
     return mainreader;
 }
 
+// The error of a kernel body that the files cannot serve: a missing link
+// or a segment that is not read ends this object, the rest the run.
+static deerror kernelfailure(double J, int rc, const char *why) {
+    deerror e{};
+    e.J = J;
+    e.kind = rc == KERNEL_MISSING || rc == KERNEL_UNREAD ? DE_ABSENT : DE_READ;
+    snprintf(e.line, sizeof e.line, "%s", why);
+    return e;
+}
+
+void kernelchk(dereader &r, int naif, double J, double p[], double v[]) {
+    char why[400];
+    const int rc = kernel_state(r.f, naif, J, p, v, why, sizeof why);
+    if (rc != KERNEL_OK) throw kernelfailure(J, rc, why);
+}
+
 void deready(const struct orbit *o) {
     if (!despk && !opende()) throw failure(JD, 10, -1);
+    char why[400];
+    if (o && o->derow == DEROW_KERNEL && kernel_chain(despk, o->naif, why, sizeof why) != 0)
+        throw kernelfailure(TDT, KERNEL_MISSING, why);
     if (o && o != &earth && o->derow >= 1 && o->derow <= 9 &&
         !spkhas(despk, derows[o->derow - 1][0], derows[o->derow - 1][1]))
         throw failure(TDT, o->derow, -2);
@@ -308,6 +328,18 @@ void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *
         }
         return;
     }
+    if (o.derow == DEROW_KERNEL) {
+        // A body of the further kernels: its chain of segments down to the
+        // solar-system barycentre.
+        jplchk(r, J, 10, b->sunb, b->vsunb);
+        kernelchk(r, o.naif, J, b->pb, b->vb);
+        for (int i = 0; i < 3; i++) {
+            b->rect[i] = b->pb[i] - b->sunb[i];
+            b->vrect[i] = b->vb[i] - b->vsunb[i];
+        }
+        eclpolar(b->rect, b->polar);
+        return;
+    }
     if (o.derow < 1 || o.derow > 9) {
         moonstate(r, J, b);
         return;
@@ -361,7 +393,7 @@ int kepjpl(double J, struct orbit *o, double rect[], double polar[]) {
         }
         jplchk(mainreader, J, 3, pobjb, vobjb);  // the Earth-Moon barycentre, as before
         jvearth = J;
-    } else if (!o || o->derow < 1 || o->derow > 9) {
+    } else if (!o || ((o->derow < 1 || o->derow > 9) && o->derow != DEROW_KERNEL)) {
         moonstate(mainreader, J, &b);
         keep(b, true);
     } else {

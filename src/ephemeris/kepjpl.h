@@ -44,6 +44,9 @@ void dereader_free(dereader &r);
 int jplr(dereader &r, double J, int row, double p[], double v[]);
 // jplr whose failure is thrown as the deerror that earthstate() throws.
 void jplchk(dereader &r, double J, int row, double p[], double v[]);
+// Barycentric position (AU) and velocity (AU/day) of the further kernels' body naif at JD J (TDB)
+// through its chain of segments, r's file the last consulted; throws deerror when they fail.
+void kernelchk(dereader &r, int naif, double J, double p[], double v[]);
 
 // A body's vectors at one instant (AU, AU/day, equatorial J2000).
 struct bodystate {

@@ -9,6 +9,7 @@
 #include "ephemeris/kepjpl.h"
 #include "reduction/evaluate.h"
 #include "reduction/iau2006.h"
+#include "reduction/magnitude.h"
 
 #ifndef ORL_HAVE_ERFA
 
@@ -42,6 +43,15 @@ int destates(void *ctx, int body, double tdb, double p[3], double v[3]) {
         }
         return 0;
     case CHAIN_ORBIT: {
+        if (s.o->derow == DEROW_KERNEL) {
+            // A body of the further kernels: barycentric from its chain.
+            kernelchk(*s.r, s.o->naif, tdb, a, av);
+            for (int i = 0; i < 3; i++) {
+                p[i] = a[i];
+                if (v) v[i] = av[i];
+            }
+            return 0;
+        }
         jplchk(*s.r, tdb, 10, b, bv);
         // Its velocity from positions a hundredth of a day apart.
         const double h = 0.005;
@@ -125,9 +135,8 @@ int reduce_iau2006(const context &c, const struct target &tg, struct place *pl) 
     case TARGET_ORBIT:
         pl->truedist = cp.geodist;
         pl->illuminated = 0.5 * (1.0 + cp.phase);
-        // The magnitude model of the original reduction.
-        pl->magnitude = tg.orbit->mag + 2.1715 * std::log(cp.astrom[2] * cp.sundist) -
-                        1.085 * std::log((1.01 + 0.99 * cp.phase) / 2.0);
+        // The magnitude model of the original reduction, or the record's H, G or g, k.
+        pl->magnitude = orbitmag(tg.orbit, cp.astrom[2], cp.sundist, cp.phase);
         break;
     default:
         break;

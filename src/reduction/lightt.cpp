@@ -1,10 +1,13 @@
 // Light-time correction of a body of the ephemeris or of its elements.
 #include "reduction/lightt.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/angles.h"
 #include "core/state.h"
+
+static const double RSUN_AU = 696000.0 / 149597870.7;  // the Sun's radius
 
 static double length3(const double a[3], const double b[3]) {
     long double s = 0.0L;
@@ -28,8 +31,13 @@ double light_time(const context &c, const struct orbit &o, bodystate &b, const d
     for (int k = 0; k < 2; k++) {
         double P = length3(b.pb, eb);
         double Q = length3(b.rect, zero);
-        // Geometric distance plus the Sun's relativistic delay.
-        t = (P + 1.97e-8 * std::log((E + P + Q) / (E - P + Q))) / Clightaud;
+        // Geometric distance plus the Sun's relativistic delay.  A ray
+        // passes no nearer the Sun's centre than its limb: for a body behind
+        // the disc E - P + Q nearly vanishes, and rounding and the Sun's
+        // motion during the light time can make it negative; the ray
+        // grazing the limb stands in there.
+        const double graze = 0.5 * RSUN_AU * RSUN_AU * (1.0 / E + 1.0 / Q);
+        t = (P + 1.97e-8 * std::log((E + P + Q) / std::max(E - P + Q, graze))) / Clightaud;
         orbitstate(*c.eph, c.t.tdt - t, o, &b);
     }
 

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "reduction/angles.h"
 #include "reduction/lightt.h"
+#include "reduction/magnitude.h"
 #include "reduction/stages.h"
 
 int reduce_orbit(const context &c, const struct orbit &o, struct place *pl) {
@@ -41,8 +42,7 @@ int reduce_orbit(const context &c, const struct orbit &o, struct place *pl) {
     const double EO = tr.EO, SO = tr.SO, pq = tr.pq;
     // pq is the cosine of the phase angle.
     pl->illuminated = 0.5 * (1.0 + pq);
-    pl->magnitude = o.mag + 2.1715 * std::log(EO * SO)
-                    - 1.085 * std::log((1.01 + 0.99 * pq) / 2.0);
+    pl->magnitude = orbitmag(&o, EO, SO, pq);
     pl->elongation = std::acos(-tr.ep) / DTR;
 
     long double s = 0.0L;

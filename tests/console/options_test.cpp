@@ -10,6 +10,7 @@
 
 #include "console/eventstab.h"
 #include "console/options.h"
+#include "phenomena/phenomena.h"
 #include "reduction/iau2006.h"
 #include "support/harness.h"
 
@@ -380,6 +381,32 @@ TEST(Options, CommandLines) {
              EXPECT_EQ(o.orbit, 2);
              EXPECT_EQ(o.has_catalogue, 0);
          }},
+        {{"--star", "Rigil Kentaurus", S}, 0, nullptr,
+         [](const orlopts &o) {
+             EXPECT_EQ(o.object, 88);
+             EXPECT_EQ(o.star, 0);
+             EXPECT_STREQ(o.starkey, "Rigil Kentaurus");
+         }},
+        {{"--orbit", "C/2023 A3", S}, 0, nullptr,
+         [](const orlopts &o) {
+             EXPECT_EQ(o.object, 99);
+             EXPECT_STREQ(o.orbitkey, "C/2023 A3");
+         }},
+        {{"--object", "Io", S}, 0, nullptr,
+         [](const orlopts &o) {
+             EXPECT_EQ(o.object, OBJ_KERNEL);
+             EXPECT_EQ(o.naif, 501);
+         }},
+        {{"--object", "-82", "--kernel", "a.bsp", "--kernel=b.bsp", S}, 0, nullptr,
+         [](const orlopts &o) {
+             EXPECT_EQ(o.object, OBJ_KERNEL);
+             EXPECT_EQ(o.naif, -82);
+             ASSERT_EQ(o.nkernels, 2);
+             EXPECT_STREQ(o.kernels[0], "a.bsp");
+             EXPECT_STREQ(o.kernels[1], "b.bsp");
+         }},
+        {{"--object", "2000001", S}, 0, nullptr,
+         [](const orlopts &o) { EXPECT_EQ(o.naif, 2000001); }},
         {{"--object", "88", "--star", "1", S}, 0, nullptr,
          [](const orlopts &o) { EXPECT_EQ(o.object, 88); }},
         {{"--object", "10", S, "--step", "-1", "--count", "3"}, 0, nullptr,
@@ -455,6 +482,8 @@ TEST(Options, CommandLines) {
         {{"--star", "1", "--orbit", "2", S}, 2, "--star and --orbit exclude each other", nullptr},
         {{"--star", "1", "--object", "moon", S}, 2, "--star selects object 88", nullptr},
         {{"--star", "0", S}, 2, "--star '0': expected an entry number", nullptr},
+        {{"--orbit", "-3", S}, 2, "--orbit '-3': expected an entry number", nullptr},
+        {{"--orbit", "  ", S}, 2, "--orbit '  ': expected an entry number, 1 or more, all, or a name", nullptr},
         {{"--catalogue", "x.cat", "--object", "moon", S}, 2, "--catalogue needs --star or --orbit",
          nullptr},
         {{S}, 2, "--start needs --object, --star or --orbit", nullptr},
@@ -477,6 +506,39 @@ TEST(Options, CommandLines) {
         {{"--object", "sun", S, "--events", "--step", "2"}, 2, "--step must be 1 day", nullptr},
         {{"--object", "sun", S, "--events", "--format", "csv", "--columns", "jd"}, 2,
          "--columns does not apply to --events", nullptr},
+        // --phenomena: --object takes a list of bodies and --columns the
+        // phenomena table's, whichever comes first; --end ends a span.
+        {{"--object", "Moon,earth", "--columns", "body,jd_ut", "--format", "csv", "--phen", S,
+          "--end", "2027-01-01"},
+         0, nullptr,
+         [](const orlopts &o) {
+             EXPECT_EQ(o.phenomena, 1);
+             EXPECT_EQ(o.table, 1);
+             EXPECT_EQ(o.bodies, phenomena::bit(phenomena::MOON) | phenomena::bit(phenomena::EARTH));
+             ASSERT_EQ(o.ncols, 2);
+             EXPECT_STREQ(phenomcolname(o.cols[0]), "body");
+             EXPECT_STREQ(phenomcolname(o.cols[1]), "jd_ut");
+             EXPECT_EQ(o.has_end, 1);
+             EXPECT_EQ(o.end.year, 2027);
+         }},
+        {{"--phenomena", S, "--tz", "Europe/Berlin"}, 0, nullptr,
+         [](const orlopts &o) {
+             EXPECT_EQ(o.bodies, phenomena::ALL);
+             EXPECT_EQ(o.ncols, PHCOLS);
+             EXPECT_EQ(o.has_tz, 1);
+         }},
+        {{"--output", "--phenomena", "--object", "moon", S}, 0, nullptr,
+         [](const orlopts &o) {  // a file named --phenomena
+             EXPECT_EQ(o.phenomena, 0);
+             EXPECT_EQ(o.object, 3);
+         }},
+        {{"--phenomena", S, "--events"}, 2, "--phenomena cannot go with --events", nullptr},
+        {{"--phenomena", S, "--orbit", "2"}, 2, "--phenomena cannot go with --orbit", nullptr},
+        {{"--phenomena", S, "--object", "moon,"}, 2, "--object 'moon,': expected names", nullptr},
+        {{"--object", "sun", S, "--end", "2027-01-01"}, 2, "--end needs --events or --phenomena",
+         nullptr},
+        {{"--object", "sun", "--events", S, "--end", "2026-12-23T20:00"}, 2,
+         "--end must be later than --start", nullptr},
         {{"--start", "2026-02-30"}, 2, "--start '2026-02-30': the month has no such day", nullptr},
         {{"--tz", "+25:00"}, 2, "--tz '+25:00': the offset", nullptr},
         {{"--start", "bad\nvalue"}, 2, "--start 'bad?value'", nullptr},

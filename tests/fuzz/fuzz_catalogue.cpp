@@ -1,13 +1,16 @@
 // libFuzzer target: the star and orbit catalogue readers on any file.  The
 // first byte chooses the catalogue and the entry; a record that is read
-// holds finite values within the ranges its fields allow.
+// holds finite values within the ranges its fields allow.  With bit 4 of it
+// the rest is one line of an MPC file, read in both formats.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "console/kfiles.h"
+#include "console/mpc.h"
 #include "core/constants.h"
 #include "core/records.h"
 
@@ -23,6 +26,19 @@ static void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
+    if (data[0] & 16) {
+        std::string line(reinterpret_cast<const char *>(data + 1), size - 1);
+        line = line.substr(0, line.find('\0'));
+        for (int fmt : {ORBFILE_MPCORB, ORBFILE_COMETS}) {
+            struct mpcbody b;
+            if (mpc_line(fmt, line.c_str(), 1, "f", &b, nullptr) != 1) continue;
+            const double v[] = {b.o.epoch, b.o.i, b.o.W, b.o.w, b.o.a, b.o.dm, b.o.ecc, b.o.M};
+            for (double x : v) check(std::isfinite(x));
+            check(b.o.a > 0.0 && b.o.ecc >= 0.0 && (fmt == ORBFILE_COMETS || b.o.ecc < 1.0));
+            check(memchr(b.o.name, '\0', sizeof b.o.name) != nullptr);
+        }
+        return 0;
+    }
     FILE *f = fopen(path(), "wb");
     if (!f) return 0;
     fwrite(data + 1, 1, size - 1, f);
