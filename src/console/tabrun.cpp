@@ -281,12 +281,20 @@ int inputclash(const struct orlopts *o, const char *config, char *msg) {
     }
     for (const auto &out : outputs) {
         if (!out.name) continue;
+        char shown[256];
+        msgname(shown, sizeof shown, out.name, strlen(out.name));
         for (const auto &in : inputs) {
             if (in.name && in.name[0] && samefile(out.name, in.name)) {
-                char shown[256];
-                msgname(shown, sizeof shown, out.name, strlen(out.name));
                 snprintf(msg, MSGLEN, "orl430: %s %s is %s of the run; it would be overwritten",
                          out.opt, shown, in.what);
+                return 2;
+            }
+        }
+        // The further kernels, the configuration's and --kernel's.
+        for (int k = 0; k < ncfgkernels + o->nkernels; k++) {
+            if (samefile(out.name, k < ncfgkernels ? cfgkernels[k] : o->kernels[k - ncfgkernels])) {
+                snprintf(msg, MSGLEN, "orl430: %s %s is a kernel of the run; it would be overwritten",
+                         out.opt, shown);
                 return 2;
             }
         }
@@ -354,6 +362,7 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
     }
     applyopts(o, 0);
     kfindfiles();
+    if (int clash = inputclash(o, path, msg)) return clash;
     {
         char *buf = nullptr;
         size_t len = 0;
@@ -366,7 +375,6 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
         free(buf);
         if (krc != 0) return 1;
     }
-    if (int clash = inputclash(o, path, msg)) return clash;
     deask = nullptr;  // a file that cannot be used ends the run
     ephfile = nullptr;
     prtflg = o->format == FMT_REPORT && !o->events && !o->phenomena;

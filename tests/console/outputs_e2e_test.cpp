@@ -123,6 +123,8 @@ TEST(Outputs, OutputsThatWouldOverwriteTheRunsOwnFiles) {
         {{"--object", "sun", "--start", "2026-01-01", "--output", "eph.bsp", "--ephemeris", "eph.bsp"},
          "the ephemeris"},
         {{"--object", "sun", "--start", "2026-01-01", "--output", "de430.bsp"}, "the ephemeris"},
+        {{"--object", "sun", "--start", "2026-01-01", "--kernel", "k.bsp", "--output", "k.bsp"},
+         "is a kernel of the run"},
         {{"--object", "sun", "--start", "2026-01-01", "--output", "orl430_bsp.ini"}, "the configuration"},
         {{"--object", "sun", "--start", "2026-01-01", "--events", "--output", "a.svg", "--chart",
           "./a.svg"},
@@ -135,7 +137,8 @@ TEST(Outputs, OutputsThatWouldOverwriteTheRunsOwnFiles) {
         SCOPED_TRACE(c.err);
         RunSetup s = setup_with(c.args);
         s.files.push_back({"mine.cat", star});
-        s.links = {{"eph.bsp", test_bsp()}};
+        s.links = {{"eph.bsp", test_bsp()},
+                   {"k.bsp", shared_dir() + "/ephemeris/de405-excerpt-2000-2030.bsp"}};
         s.files.push_back({"star.cat", star});
         RunResult r = run_orl430(s);
         EXPECT_EQ(r.status, 2);
