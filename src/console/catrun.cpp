@@ -58,14 +58,33 @@ struct job {
     instant when;   // the date's instant
     site where;
     timescale ts;
+    bool constellation;  // the columns ask for it
+    bool physical;       // the columns ask for the physical ephemeris
+    char time[32];       // the date as the time column writes it
 };
+
+bool wants(const int cols[], int ncols, const char *name) {
+    for (int i = 0; i < ncols; i++)
+        if (!strcmp(colname(cols[i]), name)) return true;
+    return false;
+}
+
+// Whether the columns need the physical ephemeris: its own columns (those
+// from the diameter to the lunar angles' rates) and the magnitude and
+// illuminated fraction it replaces.
+bool wants_physical(const int cols[], int ncols) {
+    const int first = colindex("angular_diameter_arcsec"), last = colindex("psi_rate");
+    for (int i = 0; i < ncols; i++)
+        if (cols[i] >= first && cols[i] <= last) return true;
+    return wants(cols, ncols, "magnitude") || wants(cols, ncols, "illuminated");
+}
 
 // A refused entry's row: the date, the line and why.
 void refusedrow(const job &J, const catentry &e, const std::string &name, const char *why,
                 struct tabrow *r) {
     clearrow(r);
     setnum(&r->jd, J.when.jd);
-    if (isotime(J.when.jd, r->time, sizeof r->time) != 0) r->time[0] = '\0';
+    setstr(r->time, sizeof r->time, J.time);
     setstr(r->scale, sizeof r->scale, scalename(J.ts.jdflag));
     setstr(r->object, sizeof r->object, name.c_str());
     setstr(r->name, sizeof r->name, name.c_str());
@@ -87,11 +106,11 @@ bool entryrow(const job &J, const context &c, dereader &rd, const catentry &e, s
     struct place pl;
     observe(c, tg, &pl);
     struct physrow ph{};
-    if (placeok(&pl)) physcompute(c, tg, pl, &ph);
+    if (J.physical && placeok(&pl)) physcompute(c, tg, pl, &ph);
     struct events evs;
     bool ok = placeok(&pl) != 0;
     if (ok && J.events) {
-        struct evalsetup es = {&tg, J.where, J.ts, &rd};
+        struct evalsetup es = {&tg, J.where, J.ts, &rd, true};  // the search reads no more
         struct evaluator ev = {evalat, &es, horizon_of(&tg), J.where.glat};
         iter_trnsit(&ev, J.when.ut, &evs);
         ok = eventsok(&evs) != 0;
@@ -100,8 +119,8 @@ bool entryrow(const job &J, const context &c, dereader &rd, const catentry &e, s
         refusedrow(J, e, name, "no place or events could be computed for this date", r);
         return false;
     }
-    fillrow(r, name.c_str(), &pl, J.events ? &evs : nullptr);
-    fillphys(r, &tg, &ph);
+    fillrow(r, name.c_str(), &pl, J.events ? &evs : nullptr, J.time, J.constellation);
+    if (J.physical) fillphys(r, &tg, &ph);
     setstr(r->name, sizeof r->name, name.c_str());
     setnum(&r->line, e.line);
     setstr(r->status, sizeof r->status, "ok");
@@ -146,7 +165,8 @@ int catrun(const struct orlopts *o, FILE *out, char *msg, size_t msglen) {
         return 1;
     }
     const timescale ts = {jdflag, dtgiven};
-    job J = {o, &entries, stars, wants_events(o->cols, o->ncols), instant{}, config_site(), ts};
+    job J = {o, &entries, stars, wants_events(o->cols, o->ncols), instant{}, config_site(), ts,
+             wants(o->cols, o->ncols, "constellation"), wants_physical(o->cols, o->ncols), ""};
 
     if (writehead(out, o->format, o->cols, o->ncols) != 0) return -1;
     const double jd0 = startjd(&o->start);
@@ -165,6 +185,7 @@ int catrun(const struct orlopts *o, FILE *out, char *msg, size_t msglen) {
     for (int d = 0; d < o->count; d++) {
         JD = jd0 + (double)d * o->step;
         J.when = make_instant(JD, ts);
+        if (isotime(JD, J.time, sizeof J.time) != 0) J.time[0] = '\0';
         for (size_t b0 = 0; b0 < entries.size(); b0 += BLOCK) {
             const size_t b1 = std::min(entries.size(), b0 + BLOCK);
             const size_t nchunks = (b1 - b0 + CHUNK - 1) / CHUNK;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/state.h"
 #include "time/calendar.h"
 

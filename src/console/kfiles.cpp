@@ -705,8 +705,8 @@ int loadstar(const char *file, int entry, struct star *el, FILE *msg)
 }
 
 // Reads the orbit of entry `entry`'s lines s1 and s2 of file into el;
-// messages on msg.  0 on success, 1 for the Earth (copied to earth), -1
-// for a bad entry.
+// messages on msg.  0 on success, 1 for the Earth (not used), -1 for a
+// bad entry.
 static int parseorbit(const char *s1, const char *s2, int entry,
                       const char *file, struct orbit *el, FILE *msg)
 {
@@ -748,9 +748,10 @@ static int parseorbit(const char *s1, const char *s2, int entry,
     el->derow = 0;  // solved from its elements
     el->magsys = ORBMAG_PLANET;
     el->slope = 0.0;
+    // The Earth's place comes from the DE file whatever elements are read
+    // for it: the entry is said and refused, and the Earth's own record is
+    // left as it is.
     if (strcmp(el->name, "Earth") == 0) {
-        earth = *el;
-        earth.derow = 3;  // the position still comes from the DE file
         fprintf(msg, "Read in earth orbit\n");
         return 1;
     }
@@ -873,7 +874,6 @@ int loadall(const char *file, int n, int nthreads, std::vector<catentry> *out, P
         errno = EIO;
         return -1;
     }
-    const size_t base = out->size();
     std::vector<catentry> got(raw.size());
     const size_t per = 4096;
     const size_t nchunks = (raw.size() + per - 1) / per;
@@ -892,8 +892,12 @@ int loadall(const char *file, int n, int nthreads, std::vector<catentry> *out, P
         errno = ENOMEM;
         return -1;
     }
-    (void)base;
-    for (auto &e : got) out->push_back(std::move(e));
+    if (out->empty()) {
+        out->swap(got);
+    } else {
+        out->reserve(out->size() + got.size());
+        for (auto &e : got) out->push_back(std::move(e));
+    }
     return 0;
 }
 

@@ -71,8 +71,8 @@ int fincat(char *name, int n, char *str1, char *str2);
 // success, -1 on failure (with the message printed).
 int getstar(struct star *el);
 // Asks for the orbit catalogue and entry (in an MPC file a number or name) and reads it into el.
-// 0 on success, 1 when the entry was the Earth (its elements replace the earth record's), -1 on
-// failure (with the message printed).
+// 0 on success, 1 when the entry was the Earth (refused: the Earth's place comes from the DE file,
+// its record is left alone), -1 on failure (with the message printed).
 int getorbit(struct orbit *el);
 // getstar without asking or echoing: entry `entry` (from 1) of the catalogue file, messages on
 // msg. Returns as getstar.

@@ -10,7 +10,7 @@
 #include "console/dms.h"
 #include "console/kfiles.h"
 #include "constellations/constel.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/text.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
@@ -19,6 +19,7 @@
 #include "time/calendar.h"
 #include "time/deltat.h"
 #include "console/printing.h"
+#include "console/out.h"
 #include "console/report.h"
 #include "topocentric/trnsit.h"
 
@@ -65,7 +66,7 @@ struct site config_site(void) { return make_site(tlong, glat, tlat, trho, attemp
 
 struct evalsetup setup_of(const struct target *tg, double J) {
     dereader &r = deopen(J);
-    return evalsetup{tg, config_site(), timescale{jdflag, dtgiven}, &r};
+    return evalsetup{tg, config_site(), timescale{jdflag, dtgiven}, &r, false};
 }
 
 bool fk5_said = false;
@@ -79,6 +80,7 @@ static bool search_events(const struct target *tg, const struct place *pl, struc
     const double J0 = JD, UT0 = UT;
     const int prtsave = prtflg;
     struct evalsetup es = setup_of(tg, TDT);
+    es.lean = true;  // the search reads only the place and the altitude
     struct evalkept kept = {&es, J0, pl ? *pl : place{}};
     struct evaluator ev = {evalat, &es, horizon_of(tg), glat};
     if (pl) ev = {evalat_kept, &kept, horizon_of(tg), glat};
@@ -96,7 +98,10 @@ bool findevents(const struct target *tg, struct events *evs) {
 }
 
 bool tabulate(const struct target *tg) {
-    printf("\nJD %.2f,  ", JD);
+    out_s("\nJD ");
+    out_f(JD, 2);
+    out_s(",  ");
+    out_end();
     dateline(JD);
     // A body the file lacks ends the pass here, before the record begins.
     deready(tg->kind == TARGET_ORBIT ? tg->orbit : nullptr);
@@ -169,6 +174,7 @@ int orlmain(const struct orlopts *o) {
         return 0;
     }
     deask = askdefile;
+    desay = sayline;
     try {
         return dialogue();
     } catch (const deerror &e) {
@@ -180,7 +186,8 @@ int orlmain(const struct orlopts *o) {
 static int dialogue(void) {
 
     for (;;) {
-        // Date entry.
+        // Date entry; what the last pass wrote is in the answer file first.
+        ansflush();
         prtflg = 1;
         printf("Enter starting date of tabulation\n");
         JD = zgetdate();
@@ -274,6 +281,7 @@ static bool passes(const struct target *tg) {
             JD = jdstart;
             if (!tabulate(tg)) break;
             elobject = &fstar;
+            ansflush();
             int rd = getstar(&fstar);
             fk5_said = false;
             if (input_ended()) return true;

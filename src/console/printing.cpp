@@ -3,19 +3,19 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
+#include "console/out.h"
 #include "core/angles.h"
+#include "constellations/constel.h"
 #include "core/constants.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "time/calendar.h"
 #include "time/deltat.h"
 
-namespace {
-
 // x (radians) as hours, minutes and milliseconds of time, rounded to the
 // millisecond; h is 24 when x rounds up to a full turn.
-void hmsparts(double x, int *h, int *m, long *ms) {
+static void hmsparts(double x, int *h, int *m, long *ms) {
     double s = x * (12.0 / PI);
     if (s < 0.0) s += 24.0;
     *h = (int)s;
@@ -33,8 +33,6 @@ void hmsparts(double x, int *h, int *m, long *ms) {
     }
 }
 
-}  // namespace
-
 int hmsfullturn(double x) {
     int h, m;
     long ms;
@@ -42,22 +40,30 @@ int hmsfullturn(double x) {
     return h >= 24;
 }
 
-int hms(double x) {
+// hms and dms into the output buffer.
+static void put_hms(double x) {
     int h, m;
     long ms;
     hmsparts(x, &h, &m, &ms);
     if (h >= 24) h -= 24;  // a hair below 24h is 0h
-    printf("%3dh %02dm %02ld.%03lds  ", h, m, ms / 1000, ms % 1000);
-    return 0;
+    // "%3dh %02dm %02ld.%03lds  "
+    out_i(h, 3);
+    out_s("h ");
+    out_i(m, 2, true);
+    out_s("m ");
+    out_i(ms / 1000, 2, true);
+    out_c('.');
+    out_i(ms % 1000, 3, true);
+    out_s("s  ");
 }
 
-int dms(double x) {
+static void put_dms(double x) {
     double s = x * RTD;
     if (s < 0.0) {
-        printf(" -");
+        out_s(" -");
         s = -s;
     } else {
-        printf("  ");
+        out_s("  ");
     }
     int d = (int)s;
     double f = (s - d) * 60.0;
@@ -65,56 +71,107 @@ int dms(double x) {
     double sec = (f - m) * 60.0;
     // Seconds that round up to 60.00 carry into the minutes and degrees.
     char ss[32];
-    snprintf(ss, sizeof ss, "%05.2f", sec);
+    snprintf(ss, sizeof ss, "%.2f", sec);
     if (ss[0] == '6' && ss[1] == '0') {
-        snprintf(ss, sizeof ss, "00.00");
+        sec = 0.0;
         if (++m > 59) {
             m = 0;
             d++;
         }
     }
-    printf("%3dd %02d' %s\"  ", d, m, ss);
+    // "%3dd %02d' %05.2f\"  "
+    out_i(d, 3);
+    out_s("d ");
+    out_i(m, 2, true);
+    out_s("' ");
+    out_f(sec, 2, 5, true);
+    out_s("\"  ");
+}
+
+int hms(double x) {
+    put_hms(x);
+    out_end();
     return 0;
+}
+
+int dms(double x) {
+    put_dms(x);
+    out_end();
+    return 0;
+}
+
+void put_rd(const char *msg, const double pol[]) {
+    out_s(msg);
+    out_s("  R.A. ");
+    put_hms(pol[0]);
+    out_s("Dec. ");
+    put_dms(pol[1]);
+    out_c('\n');
 }
 
 int showrd(const char *msg, const double pol[]) {
-    printf("%s  R.A. ", msg);
-    hms(pol[0]);
-    printf("Dec. ");
-    dms(pol[1]);
-    printf("\n");
+    put_rd(msg, pol);
+    out_end();
     return 0;
 }
 
-int showcor(const char *strng, const double p0[], const double dp[]) {
+void put_cor(const char *strng, const double p0[], const double dp[]) {
     double p[3] = {p0[0], p0[1], p0[2]};
     double q[3], dr, dd;
     for (int i = 0; i < 3; i++) q[i] = p[i] + dp[i];
     deltap(p, q, &dr, &dd);
-    printf("%s dRA %.3fs dDec %.2f\"\n", strng, RTS * dr / 15.0, RTS * dd);
+    // "%s dRA %.3fs dDec %.2f\"\n"
+    out_s(strng);
+    out_s(" dRA ");
+    out_f(RTS * dr / 15.0, 3);
+    out_s("s dDec ");
+    out_f(RTS * dd, 2);
+    out_s("\"\n");
+}
+
+int showcor(const char *strng, const double p0[], const double dp[]) {
+    put_cor(strng, p0, dp);
+    out_end();
     return 0;
+}
+
+void put_hms_dms(double x, bool time) {
+    if (time)
+        put_hms(x);
+    else
+        put_dms(x);
 }
 
 int jtocals(double J, const char *scale) {
     struct calday d;
     if (calday_of(J, &d) != 0) {
-        if (prtflg) printf("Year out of range.\n");
+        if (prtflg) {
+            out_s("Year out of range.\n");
+            out_end();
+        }
         return 0;
     }
     // A time of day that rounds up to 24h is the next date's 0h.
     if (hmsfullturn(2.0 * PI * (d.g - floor(d.g))) && calday_of(std::floor(J + 0.5) + 0.5, &d) != 0) {
-        if (prtflg) printf("Year out of range.\n");
+        if (prtflg) {
+            out_s("Year out of range.\n");
+            out_end();
+        }
         return 0;
     }
     if (d.setyear) cyear = d.year_offered;
     if (prtflg) {
-        if (d.bc)
-            printf("%ld B.C. ", d.year);
-        else
-            printf("%ld ", d.year);
-        printf("%s %d %s", months[d.month - 1], (int)d.g, days[d.weekday]);
-        hms(2.0 * PI * (d.g - floor(d.g)));
-        printf("%s\n", scale ? scale : "");
+        out_i(d.year);
+        out_s(d.bc ? " B.C. " : " ");
+        out_s(months[d.month - 1]);
+        out_c(' ');
+        out_i((int)d.g);
+        out_c(' ');
+        out_s(days[d.weekday]);
+        put_hms(2.0 * PI * (d.g - floor(d.g)));
+        out_s(scale ? scale : "");
+        out_c('\n');
+        out_end();
     }
     return 0;
 }
@@ -138,3 +195,12 @@ int update(void) {
     dateline(JD);
     return 0;
 }
+
+int showcname(const char *in) {
+    char buf[80], shown[80];
+    cname(in, buf, sizeof buf);
+    printf("\n              %s\n", headingname(buf, shown, sizeof shown));
+    return 0;
+}
+
+void sayline(const char *line) { printf("%s\n", line); }

@@ -13,6 +13,11 @@ int dms(double x);
 // Prints "msg  R.A. <hms>Dec. <dms>" and a newline for the polar triple pol
 // (radians).
 int showrd(const char *msg, const double pol[]);
+// showrd, showcor, hms (time) or dms into the output buffer (out.h), for a
+// line being built; written at the next out_end.
+void put_rd(const char *msg, const double pol[]);
+void put_cor(const char *strng, const double p[], const double dp[]);
+void put_hms_dms(double x, bool time);
 // Prints the change of right ascension (s) and declination (") that the
 // correction dp makes to the direction p.
 int showcor(const char *strng, const double p[], const double dp[]);
@@ -29,5 +34,10 @@ struct instant;
 instant dateline(double J);
 // dateline(JD).
 int update(void);
+// Prints line and a newline (what the ephemeris tells of its opening).
+void sayline(const char *line);
+// Prints a catalogue star name as cname writes it out, on a line of its own
+// after an empty one.
+int showcname(const char *in);
 
 #endif

@@ -21,4 +21,9 @@ int moonphase(double d, double dist);
 // declination.
 void ansplace(const struct place &pl);
 
+// Prints the Moon's orientation angles at JD J (TDB): to the J2000 equator with rates, to the J2000
+// ecliptic, and psi against a linear formula. Returns 0; negative, after one error line only
+// (that of the file, when it has one, first), when the angles cannot be had or are not numbers.
+int librations(double J);
+
 #endif

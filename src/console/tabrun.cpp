@@ -39,6 +39,7 @@
 #include "time/deltat.h"
 #include "time/zone.h"
 #include "console/printing.h"
+#include "console/report.h"
 
 namespace {
 
@@ -376,6 +377,7 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
         if (krc != 0) return 1;
     }
     deask = nullptr;  // a file that cannot be used ends the run
+    desay = sayline;
     ephfile = nullptr;
     prtflg = o->format == FMT_REPORT && !o->events && !o->phenomena;
     if (o->phenomena) return eventstable(o, nullptr, out, nullptr, msg);
@@ -498,10 +500,14 @@ void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size) {
     }
 }
 
-void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs) {
+void fillrow(struct tabrow *r, const char *name, const struct place *pl, const struct events *evs,
+             const char *time, bool constellation) {
     clearrow(r);
     setnum(&r->jd, JD);
-    if (isotime(JD, r->time, sizeof r->time) != 0) r->time[0] = '\0';
+    if (time)
+        setstr(r->time, sizeof r->time, time);
+    else if (isotime(JD, r->time, sizeof r->time) != 0)
+        r->time[0] = '\0';
     setstr(r->scale, sizeof r->scale, scalename(jdflag));
     setstr(r->object, sizeof r->object, name);
     setstr(r->chain, sizeof r->chain, chainname(redchain));
@@ -520,7 +526,7 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
     if (std::isfinite(pl->magnitude)) setnum(&r->magnitude, pl->magnitude);
     if (std::isfinite(pl->illuminated)) setnum(&r->illuminated, pl->illuminated);
 
-    constel_abbr(pl, pl->tdt, r->constellation, sizeof r->constellation);
+    if (constellation) constel_abbr(pl, pl->tdt, r->constellation, sizeof r->constellation);
 
     const struct topoplace &tp = pl->topo;
     setnum(&r->lst, tp.last * RTD / 15.0);
@@ -650,6 +656,10 @@ void checkstdout(void) {
 }  // namespace
 
 int orlcli(int argc, char *const argv[]) {
+    // Output to a file or a pipe in large blocks (a terminal keeps its own
+    // buffering).
+    static char obuf[1 << 16];
+    if (!isatty(STDOUT_FILENO)) setvbuf(stdout, obuf, _IOFBF, sizeof obuf);
     struct orlopts o;
     char err[OPTERRLEN];
     holdclosed();

@@ -21,10 +21,10 @@ double startjd(const struct optdate *d);
 // IAU abbreviation of the constellation of pl's apparent direction (of the
 // equinox of TDT tdt) into buf (size bytes); empty when there is none.
 void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size);
-// Fills row r from the evaluation pl of the object named name at JD (the
-// input time scale; TDT and UT as update() set them) and its events evs
-// (null: no search made).
+// Fills row r from the evaluation pl of the object named name at JD (the input time scale) and
+// its events evs (null: no search made); time, when given, is JD's isotime already written, and
+// the constellation is found only when asked for.
 void fillrow(struct tabrow *r, const char *name, const struct place *pl,
-             const struct events *evs);
+             const struct events *evs, const char *time = nullptr, bool constellation = true);
 
 #endif

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/text.h"
 #include "frames/precess.h"
 
 // Abbreviation, blank, Latin genitive.  The order is fixed: bndries refers
@@ -452,11 +451,12 @@ static const char *skipwh(const char *p)
     return p;
 }
 
-// Expands e.g. "32alOri" to "32 alpha Orionis " and prints it.
-int showcname(const char *in)
+// Expands e.g. "32alOri" to "32 alpha Orionis ".
+int cname(const char *in, char *buf, size_t size)
 {
-    char buf[80];
-    const size_t cap = sizeof buf - 1;
+    if (size == 0)
+        return 0;
+    const size_t cap = size - 1;
     size_t n = 0;
     auto put = [&](char c) {
         if (n < cap)
@@ -509,7 +509,5 @@ int showcname(const char *in)
     for (size_t i = 0; i < n; i++)
         if (buf[i] == '_')
             buf[i] = ' ';
-    char shown[sizeof buf];
-    printf("\n              %s\n", headingname(buf, shown, sizeof shown));
     return 0;
 }

@@ -6,8 +6,10 @@
 // equinox of epoch, a Julian date): "Ori Orionis" (abbreviation and
 // genitive), or "?? constellation not found".
 const char *whatconstel(double pp[], double epoch);
-// Prints a catalogue star name with its Bayer letter and constellation
-// written out (e.g. "32alOri" as "32 alpha Orionis ").
-int showcname(const char *in);
+#include <cstddef>
+
+// A catalogue star name with its Bayer letter and constellation written out
+// (e.g. "32alOri" as "32 alpha Orionis ") into buf (size bytes, cut to fit).
+int cname(const char *in, char *buf, size_t size);
 
 #endif

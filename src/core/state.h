@@ -1,7 +1,8 @@
-// The program-wide state: the observer's site and weather, the time-scale
-// setting, the date being worked on, the Earth at that date, the dialogue's
-// object and print switch, and the answer file.  Each variable is defined
-// once, in state.cpp; the comments say who sets it.
+// The program-wide state: the configuration (site, weather, time scale,
+// chain; set at start-up, then only read), the console's date and dialogue,
+// the print switch and the answer file.  Each variable is defined once, in
+// state.cpp; the comments say who sets it.  The reductions read none of it
+// but the two constants of start-up: they take a context and a site.
 #ifndef ORL_CORE_STATE_H
 #define ORL_CORE_STATE_H
 #include <cstdio>
@@ -27,18 +28,18 @@ extern int redchain;
 extern double Clightaud;  // speed of light, AU per day
 extern double Rearthau;   // Earth's equatorial radius, AU
 
-// The date being worked on: JD in the input time scale (the driver, the
-// event search's evaluations), TDT and UT (set from JD by update()).
+// The console's date: JD in the input time scale, TDT and UT (set from JD
+// by dateline()).
 extern double JD, TDT, UT;
 
-// The Earth's heliocentric position at TDT and its polar form: set by
-// kepler(TDT, &earth, rearth, eapolar) before every reduction.
+// The Earth's heliocentric position at TDT and its polar form, for the
+// single-threaded requests of tests (kepler(TDT, &earth, rearth, eapolar)).
 extern double rearth[3], eapolar[3];
 
 // The dialogue: the object number and its record (&one of the orbit
 // records, &fstar, or null for the Sun and the Moon), the year that the
 // date prompt offers (jtocal leaves the year it printed), and the printing
-// switch: 0 silent, 1 the report, above 1 diagnostics.
+// switch of the console's printing: 0 silent, 1 the report.
 extern int objnum;
 extern void *elobject;
 extern long cyear;

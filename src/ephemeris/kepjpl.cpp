@@ -6,6 +6,7 @@
 #include "ephemeris/kepjpl.h"
 
 #include <climits>
+#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,18 @@ spkfile *despk = nullptr;
 bool derefused = false;
 double JDb = 0.0;
 int (*deask)(char *name, int size) = nullptr;
+void (*desay)(const char *line) = nullptr;
+
+// Tells a line of the file's opening through desay.
+__attribute__((format(printf, 1, 2))) static void tell(const char *fmt, ...) {
+    if (!desay) return;
+    char line[800];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(line, sizeof line, fmt, ap);
+    va_end(ap);
+    desay(line);
+}
 
 // NAIF target and centre of each row (row k is element k - 1); row 13 is
 // the lunar angles, served by lunpck.
@@ -121,18 +134,18 @@ static bool opende(void) {
         derefused = true;
         const int fd = open(defile, O_RDONLY | O_NONBLOCK);  // no wait on a FIFO
         if (fd < 0) {
-            printf("Can't find DE file <%s>\n", defile);
+            tell("Can't find DE file <%s>", defile);
             continue;
         }
         close(fd);
         char why[300], line[600];
         spkfile *f = spkopen(defile, why, sizeof why);
         if (!f) {
-            printf("DE file <%s> rejected: %s\n", defile, why);
+            tell("DE file <%s> rejected: %s", defile, why);
             continue;
         }
         if (unusable(f, defile, line, sizeof line)) {
-            printf("%s\n", line);
+            tell("%s", line);
             spkclose(f);
             continue;
         }
@@ -147,9 +160,9 @@ static bool opende(void) {
                     mainreader.rowseg[row - 1] = mainreader.rowseg[row - 1] == -2 ? k : -1;
             }
         }
-        printf("Opened %s\n", defile);
+        tell("Opened %s", defile);
         JDb = spkfirst(f);
-        printf("First date in file = %.8E\n", JDb);
+        tell("First date in file = %.8E", JDb);
     }
     return true;
 }
@@ -172,6 +185,19 @@ dereader dereader_copy(const dereader &r) {
 void dereader_free(dereader &r) {
     if (r.f != despk) spkclose(r.f);
     r.f = nullptr;
+}
+
+// What jplr would return for row at J, without evaluating the state.
+static int jplready(dereader &r, double J, int row) {
+    if (row < 1 || row > 14 || row == 13 || !r.f) return -1;
+    int k = r.rowseg[row - 1];
+    if (k == -2) return -2;
+    if (k < 0) {
+        k = spkfind(r.f, derows[row - 1][0], derows[row - 1][1], J);
+        if (k < 0) return -1;
+    }
+    const int rc = spkready(r.f, k, J);
+    return rc == SPK_OK ? 0 : rc == SPK_CORRUPT ? -3 : -1;
 }
 
 int jplr(dereader &r, double J, int row, double p[], double v[]) {
@@ -266,10 +292,30 @@ void deready(const struct orbit *o) {
         throw failure(TDT, o->derow, -2);
 }
 
+// The cosine and sine of the J2000 obliquity, made once.
+struct j2000obl {
+    double c, s;
+};
+static const j2000obl &obl2000(void) {
+    static const j2000obl o = [] {
+        j2000obl r;
+        double e;
+        obliquity(J2000, &e, &r.c, &r.s);
+        return r;
+    }();
+    return o;
+}
+
+// The distance of rect (the radius of its polar form); the longitude and
+// latitude are left NAN, made by eclpolar for those who ask.
+static void radius(const double rect[3], double polar[3]) {
+    polar[0] = polar[1] = NAN;
+    polar[2] = std::sqrt(rect[0] * rect[0] + rect[1] * rect[1] + rect[2] * rect[2]);
+}
+
 // Ecliptic J2000 polar form of the equatorial J2000 vector rect.
 static void eclpolar(const double rect[3], double polar[3]) {
-    double e, coseps, sineps;
-    obliquity(J2000, &e, &coseps, &sineps);
+    const double coseps = obl2000().c, sineps = obl2000().s;
     const double r = std::sqrt(rect[0] * rect[0] + rect[1] * rect[1] + rect[2] * rect[2]);
     polar[0] = zatan2(rect[0], coseps * rect[1] + sineps * rect[2]);
     double sb = r > 0.0 ? (coseps * rect[2] - sineps * rect[1]) / r : 0.0;
@@ -279,23 +325,24 @@ static void eclpolar(const double rect[3], double polar[3]) {
     polar[2] = r;
 }
 
-// The Moon relative to the Earth at J (position and velocity).
+// The Moon relative to the Earth at J (position, and velocity unless mv is null).
 static void geomoon(dereader &r, double J, double m[3], double mv[3]) {
     double e[3], ev[3];
     jplchk(r, J, 11, m, mv);
-    jplchk(r, J, 12, e, ev);
+    jplchk(r, J, 12, e, mv ? ev : nullptr);
     for (int i = 0; i < 3; i++) {
         m[i] -= e[i];
-        mv[i] -= ev[i];
+        if (mv) mv[i] -= ev[i];
     }
 }
 
-void earthstate(dereader &r, double J, struct bodystate *b) {
-    double m[3], mv[3];
-    jplchk(r, J, 10, b->sunb, b->vsunb);
-    geomoon(r, J, m, mv);
-    double emb[3], vemb[3];
-    jplchk(r, J, 3, emb, vemb);
+void earthstate(dereader &r, double J, struct bodystate *b, bool vel) {
+    double m[3], mv[3] = {NAN, NAN, NAN};
+    jplchk(r, J, 10, b->sunb, vel ? b->vsunb : nullptr);
+    geomoon(r, J, m, vel ? mv : nullptr);
+    double emb[3], vemb[3] = {NAN, NAN, NAN};
+    jplchk(r, J, 3, emb, vel ? vemb : nullptr);
+    if (!vel) b->vsunb[0] = b->vsunb[1] = b->vsunb[2] = NAN;
     const double f = 1.0 / (emrat + 1.0);
     for (int i = 0; i < 3; i++) {
         b->rect[i] = emb[i] - b->sunb[i] - f * m[i];
@@ -303,20 +350,40 @@ void earthstate(dereader &r, double J, struct bodystate *b) {
         b->pb[i] = b->rect[i] + b->sunb[i];
         b->vb[i] = b->vrect[i] + b->vsunb[i];
     }
-    eclpolar(b->rect, b->polar);
+    radius(b->rect, b->polar);
 }
 
-void moonstate(dereader &r, double J, struct bodystate *b) {
+void earthready(dereader &r, double J) {
+    static const int rows[] = {10, 11, 12, 3};
+    for (int row : rows) {
+        const int rc = jplready(r, J, row);
+        if (rc != 0) throw failure(J, row, rc, r.f);
+    }
+}
+
+void moonstate(dereader &r, double J, struct bodystate *b, bool sun) {
+    if (!sun) {
+        // The position alone: no Sun, no velocities.
+        const int rc = jplready(r, J, 10);
+        if (rc != 0) throw failure(J, 10, rc, r.f);
+        geomoon(r, J, b->rect, nullptr);
+        for (int i = 0; i < 3; i++) {
+            b->sunb[i] = b->vsunb[i] = b->vrect[i] = b->vb[i] = NAN;
+            b->pb[i] = b->rect[i];
+        }
+        radius(b->rect, b->polar);
+        return;
+    }
     jplchk(r, J, 10, b->sunb, b->vsunb);
     geomoon(r, J, b->rect, b->vrect);
     for (int i = 0; i < 3; i++) {
         b->pb[i] = b->rect[i];
         b->vb[i] = b->vrect[i];
     }
-    eclpolar(b->rect, b->polar);
+    radius(b->rect, b->polar);
 }
 
-void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *b) {
+void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *b, bool vel) {
     if (o.derow == 0) {
         // Catalogue orbits and the built-in test orbit are solved from
         // their elements: heliocentric, and no Sun is asked for.
@@ -344,13 +411,15 @@ void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *
         moonstate(r, J, b);
         return;
     }
-    jplchk(r, J, 10, b->sunb, b->vsunb);
-    jplchk(r, J, o.derow, b->pb, b->vb);
+    jplchk(r, J, 10, b->sunb, vel ? b->vsunb : nullptr);
+    jplchk(r, J, o.derow, b->pb, vel ? b->vb : nullptr);
+    if (!vel)
+        for (int i = 0; i < 3; i++) b->vsunb[i] = b->vb[i] = NAN;
     for (int i = 0; i < 3; i++) {
         b->rect[i] = b->pb[i] - b->sunb[i];
         b->vrect[i] = b->vb[i] - b->vsunb[i];
     }
-    eclpolar(b->rect, b->polar);
+    radius(b->rect, b->polar);
 }
 
 // The request's vectors into the globals of the latest request.
@@ -400,6 +469,7 @@ int kepjpl(double J, struct orbit *o, double rect[], double polar[]) {
         orbitstate(mainreader, J, *o, &b);
         keep(b, true);
     }
+    eclpolar(b.rect, b.polar);
     for (int i = 0; i < 3; i++) {
         rect[i] = b.rect[i];
         polar[i] = b.polar[i];

@@ -20,6 +20,9 @@ extern const int derows[14][2];
 // the console.  While it is null a file that cannot be used fails the
 // request.
 extern int (*deask)(char *name, int size);
+// Where the opening of the file is told, a line at a time without its
+// newline (set by the console); while it is null nothing is told.
+extern void (*desay)(const char *line);
 
 // A reader of the DE file: a handle of the open file and the file's segment
 // of each row (-1: several, the date picks one; -2: none).  The reader that
@@ -51,18 +54,26 @@ void kernelchk(dereader &r, int naif, double J, double p[], double v[]);
 // A body's vectors at one instant (AU, AU/day, equatorial J2000).
 struct bodystate {
     double rect[3], vrect[3];  // heliocentric (the Moon: geocentric)
-    double polar[3];           // ecliptic polar form of rect (J2000; an
-                               // orbit's: of its elements' equinox)
+    double polar[3];           // polar form of rect: its radius; the ecliptic
+                               // longitude and latitude only for an orbit of
+                               // elements (of their equinox), else NAN
     double pb[3], vb[3];       // barycentric (a Keplerian orbit: heliocentric)
     double sunb[3], vsunb[3];  // the barycentric Sun (zero for an orbit
                                // solved from its elements)
 };
-// The Earth at the TDT date J through r; throws deerror when the file fails.
-void earthstate(dereader &r, double J, struct bodystate *b);
-// The geocentric Moon at J through r; throws deerror.
-void moonstate(dereader &r, double J, struct bodystate *b);
-// The body of record o at J (DE row or elements) through r; throws deerror.
-void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *b);
+// The Earth at the TDT date J through r (without vel, positions only, the velocities NAN); throws
+// deerror when the file fails.
+void earthstate(dereader &r, double J, struct bodystate *b, bool vel = true);
+// Throws what earthstate(r, J, ...) would throw, without evaluating.
+void earthready(dereader &r, double J);
+// The geocentric Moon at J through r, and the barycentric Sun when sun is set; else the position
+// alone (the Sun and the velocities NAN; the Sun's segment is still asked to cover J, as every
+// request asks). Throws deerror.
+void moonstate(dereader &r, double J, struct bodystate *b, bool sun = true);
+// The body of record o at J (DE row or elements) through r (without vel, a DE body's positions
+// only); throws deerror.
+void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *b,
+                bool vel = true);
 
 // The calls below (jpl, kepler, velearth) are the single-threaded ones of
 // the console's start-up and of tests; they open the file on demand and

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -20,8 +21,11 @@ char lpfile[128] = "moon_pa_de430_1550-2650.bpc";
 
 namespace {
 
+__attribute__((format(printf, 1, 2))) void say(const char *fmt, ...);
+
 spkfile *lpf = nullptr;  // the open file, null when none
 std::string lpname;      // its name
+char lpwhy[600] = "";    // why the latest request failed
 
 // Opens lpfile.  Returns 0, or a negative value after printing the reason.
 int lpopen() {
@@ -30,18 +34,18 @@ int lpopen() {
     lpname.clear();
     const int fd = open(lpfile, O_RDONLY | O_NONBLOCK);  // no wait on a FIFO
     if (fd < 0) {
-        printf("Can't open lunar orientation file <%s>\n", lpfile);
+        say("Can't open lunar orientation file <%s>", lpfile);
         return -1;
     }
     close(fd);
     char why[300];
     spkfile *f = spkopen(lpfile, why, sizeof why);
     if (!f) {
-        printf("Lunar orientation file <%s>: %s\n", lpfile, why);
+        say("Lunar orientation file <%s>: %s", lpfile, why);
         return -2;
     }
     if (spkkind(f) != SPK_ORIENTATION) {
-        printf("Lunar orientation file <%s>: not a binary PCK (DAF/PCK) file\n", lpfile);
+        say("Lunar orientation file <%s>: not a binary PCK (DAF/PCK) file", lpfile);
         spkclose(f);
         return -2;
     }
@@ -50,16 +54,26 @@ int lpopen() {
     return 0;
 }
 
+void say(const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(lpwhy, sizeof lpwhy, fmt, ap);
+    va_end(ap);
+}
+
 }  // namespace
 
+const char *lunwhy(void) { return lpwhy; }
+
 int lunpck(double J, double p[], double v[]) {
+    lpwhy[0] = '\0';
     if (!lpf || lpname != lpfile) {
         const int rc = lpopen();
         if (rc < 0) return rc;
     }
     const int k = spkfind(lpf, SPKANY, SPKANY, J);
     if (k < 0) {
-        printf("Lunar orientation file <%s>: JD %.8f is outside its segments\n", lpname.c_str(),
+        say("Lunar orientation file <%s>: JD %.8f is outside its segments", lpname.c_str(),
                J);
         return -3;
     }
@@ -67,17 +81,17 @@ int lunpck(double J, double p[], double v[]) {
     case SPK_OK:
         return 0;
     case SPK_TYPE:
-        printf("Lunar orientation file <%s>: segment of type %d, not Chebyshev (type 2 or 3)\n",
+        say("Lunar orientation file <%s>: segment of type %d, not Chebyshev (type 2 or 3)",
                lpname.c_str(), spksegment(lpf, k)->type);
         return -2;
     case SPK_READ:
-        printf("Lunar orientation file <%s>: %s\n", lpname.c_str(), spkwhy(lpf));
+        say("Lunar orientation file <%s>: %s", lpname.c_str(), spkwhy(lpf));
         return -1;
     case SPK_CORRUPT:
-        printf("Lunar orientation file <%s>: %s\n", lpname.c_str(), spkwhy(lpf));
+        say("Lunar orientation file <%s>: %s", lpname.c_str(), spkwhy(lpf));
         return -2;
     default:
-        printf("Lunar orientation file <%s>: bad record in segment %d\n", lpname.c_str(), k + 1);
+        say("Lunar orientation file <%s>: bad record in segment %d", lpname.c_str(), k + 1);
         return -2;
     }
 }

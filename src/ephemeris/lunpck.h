@@ -10,7 +10,11 @@ constexpr const char *LPFILE_DEFAULT = "moon_pa_de430_1550-2650.bpc";
 constexpr const char *LPFILE_OLD = "moon_pa_de430_1550_2650.bpc";
 
 // phi, theta, psi (radians) and their rates (radians per day) at the
-// Julian date J (TDB); negative on failure.
+// Julian date J (TDB); negative on failure, with the reason in lunwhy().
+// Opens the file on demand: the console's libration report only.
 int lunpck(double J, double p[], double v[]);
+// Why the latest lunpck request failed, one line without its newline; ""
+// when it did not (or failed without a reason of the file's).
+const char *lunwhy(void);
 
 #endif

@@ -74,7 +74,7 @@ struct segrec {
     // The latest states evaluated: one reduction asks for the same body
     // at the same instant several times.
     struct state {
-        bool ok = false;
+        bool ok = false, hasv = false;
         double J = 0.0, unit = 0.0, p[3], v[3];
     } done[NDONE];
     int next = 0;            // slot of done to fill next
@@ -571,6 +571,21 @@ void chebsum(const double *rec, int n, int type, const R *T, const R *D, R p[3],
     v[2] = b2;
 }
 
+// The positions alone of chebsum, by the same sums.
+template <class R>
+void chebpos(const double *rec, int n, const R *T, R p[3]) {
+    const double *c0 = rec + 2, *c1 = c0 + n, *c2 = c1 + n;
+    R a0 = 0, a1 = 0, a2 = 0;
+    for (int j = n - 1; j >= 0; j--) {
+        a0 += c0[j] * T[j];
+        a1 += c1[j] * T[j];
+        a2 += c2[j] * T[j];
+    }
+    p[0] = a0;
+    p[1] = a1;
+    p[2] = a2;
+}
+
 }  // namespace
 
 spkfile *spkopen(const char *path, char *why, size_t nwhy) {
@@ -739,10 +754,10 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
     if (!(et >= s.et0 && et <= s.et1)) return SPK_OUTSIDE;
     segrec &c = f->recs[k];
     for (const segrec::state &d : c.done) {
-        if (d.ok && d.J == J && d.unit == unit) {
+        if (d.ok && d.J == J && d.unit == unit && (d.hasv || !v)) {
             for (int i = 0; i < 3; i++) {
                 p[i] = d.p[i];
-                v[i] = d.v[i];
+                if (v) v[i] = d.v[i];
             }
             return SPK_OK;
         }
@@ -762,7 +777,12 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
         const double tc = 2.0 * (J - (c.jdb + static_cast<double>(r) * c.days)) / c.days - 1.0;
         const spkfile::chebval<double> &cv = cheb(f->chebd, f->tick, tc, n);
         double a[3], b[3];
-        chebsum(rec, n, s.type, cv.T, cv.D, a, b);
+        if (v) {
+            chebsum(rec, n, s.type, cv.T, cv.D, a, b);
+        } else {
+            chebpos(rec, n, cv.T, a);
+            b[0] = b[1] = b[2] = 0.0;
+        }
         for (int i = 0; i < 3; i++) {
             pp[i] = a[i] / unit;
             vv[i] = s.type == 2 ? b[i] / (0.5 * c.days * unit) : b[i] * 86400.0 / unit;
@@ -786,12 +806,29 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
     segrec::state &st = c.done[c.next];
     c.next = (c.next + 1) % NDONE;
     st.ok = true;
+    st.hasv = v != nullptr || !eph;
     st.J = J;
     st.unit = unit;
     for (int i = 0; i < 3; i++) {
         p[i] = st.p[i] = pp[i];
-        v[i] = st.v[i] = vv[i];
+        st.v[i] = vv[i];
+        if (v) v[i] = vv[i];
     }
+    return SPK_OK;
+}
+
+int spkready(spkfile *f, int k, double J) {
+    if (k < 0 || k >= spkcount(f)) return SPK_OUTSIDE;
+    const spkseg &s = f->segs[k];
+    if (!evaluated(s.type)) return SPK_TYPE;
+    const double et = (J - JD2000) * DAYSEC;
+    if (!(et >= s.et0 && et <= s.et1)) return SPK_OUTSIDE;
+    int err = SPK_OK;
+    const double *rec = record(*f, k, recof(*f, k, J), &err);
+    if (!rec) return err;
+    // An orientation record with a half-length that is not positive cannot
+    // be evaluated.
+    if (f->kind != SPK_EPHEMERIS && !(rec[1] > 0.0)) return SPK_BADREC;
     return SPK_OK;
 }
 

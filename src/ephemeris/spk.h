@@ -79,9 +79,12 @@ double spkfirst(const spkfile *f);
 int spkunsupported(const spkfile *f, int target, int centre);
 
 // State from segment k at JD J (TDB): p in km / unit, v in km / unit per day (orientation: radians /
-// unit, rates per day). SPK_OK, else an error above with p, v untouched (for SPK_READ and
-// SPK_CORRUPT the reason is left in spkwhy).
+// unit, rates per day); v null: the position alone (the same bits). SPK_OK, else an error above
+// with p, v untouched (for SPK_READ and SPK_CORRUPT the reason is left in spkwhy).
 int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]);
+// What spkeval(f, k, J, ...) would return, without evaluating: the record
+// is read (and kept) as spkeval reads it.
+int spkready(spkfile *f, int k, double J);
 // Index (0 for the first) of the record of segment k that spkeval reads
 // for the Julian date J: at the boundary of two records, the later one.
 // -1 when spkeval would return SPK_OUTSIDE or SPK_TYPE.

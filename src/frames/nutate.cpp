@@ -2,6 +2,7 @@
 #include "frames/nutate.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/constants.h"
 #include "frames/epsiln.h"
@@ -164,50 +165,102 @@ void nutation_of(double J, double *dpsi, double *deps) {
     sscc_into(ss, cc, 4, om, 2);
 
     // Each term's argument from its nonzero multipliers, combined in the
-    // table's order (the index list is made once).
-    struct factor {
-        unsigned char m, k;  // ss[m][k], cc[m][k]
-        bool neg;            // the multiplier is negative
+    // table's order.  Terms whose first multipliers agree share the
+    // combination of those (the same operations on the same values), so
+    // each distinct prefix is combined once: a tree of prefixes, the first
+    // factors (leaves) first, each other node after its parent; made once.
+    // A negative multiplier's sine is multiplied by -1 (exact, as negation).
+    struct plan {
+        int nleaf, nnode;
+        unsigned char leaf[105];     // index into ss, cc (8 m + k) of each leaf
+        double leafsign[105];
+        short parent[105 * 4];       // node index of the prefix extended
+        unsigned char factor[105 * 4];
+        double sign[105 * 4];
+        short term[105];             // node of each term's whole argument
+        double fs[105][2], fc[105][2];  // coefficients and rates as doubles
     };
-    struct termlist {
-        factor f[105][5];
-        unsigned char n[105];
-    };
-    static const termlist tl = [] {
-        termlist t{};
+    static const plan pl = [] {
+        struct key {
+            int parent, factor, neg;
+        };
+        std::vector<key> keys;  // leaves: parent -1
+        std::vector<int> at(105);
         for (int r = 0; r < 105; r++) {
+            int cur = -1;
             for (int m = 0; m < 5; m++) {
                 const int j = nt[r][m];
                 if (j == 0) continue;
-                factor &f = t.f[r][t.n[r]++];
-                f.m = static_cast<unsigned char>(m);
-                f.k = static_cast<unsigned char>((j < 0 ? -j : j) - 1);
-                f.neg = j < 0;
+                const key k = {cur, 8 * m + (j < 0 ? -j : j) - 1, j < 0};
+                int found = -1;
+                for (size_t i = 0; i < keys.size() && found < 0; i++)
+                    if (keys[i].parent == k.parent && keys[i].factor == k.factor &&
+                        keys[i].neg == k.neg)
+                        found = static_cast<int>(i);
+                if (found < 0) {
+                    found = static_cast<int>(keys.size());
+                    keys.push_back(k);
+                }
+                cur = found;
             }
+            at[r] = cur;
+        }
+        // Leaves first, then the others in the order made (parents before
+        // children already).
+        std::vector<int> order, place(keys.size());
+        for (size_t i = 0; i < keys.size(); i++)
+            if (keys[i].parent < 0) order.push_back(static_cast<int>(i));
+        const size_t nleaf = order.size();
+        for (size_t i = 0; i < keys.size(); i++)
+            if (keys[i].parent >= 0) order.push_back(static_cast<int>(i));
+        for (size_t i = 0; i < order.size(); i++) place[order[i]] = static_cast<int>(i);
+        plan t{};
+        t.nleaf = static_cast<int>(nleaf);
+        t.nnode = static_cast<int>(order.size());
+        for (size_t i = 0; i < order.size(); i++) {
+            const key &k = keys[order[i]];
+            if (i < nleaf) {
+                t.leaf[i] = static_cast<unsigned char>(k.factor);
+                t.leafsign[i] = k.neg ? -1.0 : 1.0;
+            } else {
+                t.parent[i - nleaf] = static_cast<short>(place[k.parent]);
+                t.factor[i - nleaf] = static_cast<unsigned char>(k.factor);
+                t.sign[i - nleaf] = k.neg ? -1.0 : 1.0;
+            }
+        }
+        for (int r = 0; r < 105; r++) {
+            t.term[r] = static_cast<short>(place[at[r]]);
+            t.fs[r][0] = nt[r][5];
+            t.fs[r][1] = nt[r][6];
+            t.fc[r][0] = nt[r][7];
+            t.fc[r][1] = nt[r][8];
         }
         return t;
     }();
 
+    const double *S8 = &ss[0][0], *C8 = &cc[0][0];
+    double ns[105 * 5], nc[105 * 5];
+    for (int i = 0; i < pl.nleaf; i++) {
+        ns[i] = S8[pl.leaf[i]] * pl.leafsign[i];
+        nc[i] = C8[pl.leaf[i]];
+    }
+    const int ninner = pl.nnode - pl.nleaf;
+    double *is = ns + pl.nleaf, *ic = nc + pl.nleaf;
+    for (int i = 0; i < ninner; i++) {
+        const double su = S8[pl.factor[i]] * pl.sign[i], cu = C8[pl.factor[i]];
+        const double s = ns[pl.parent[i]], c = nc[pl.parent[i]];
+        is[i] = s * cu + c * su;
+        ic[i] = c * cu - s * su;
+    }
+
+    // A rate of 0 adds a zero to the coefficient, which leaves it as it is.
     long double S = 0.0L, C = 0.0L;
     for (int r = 0; r < 105; r++) {
-        const short *p = nt[r];
-        const factor *fs = tl.f[r];
-        double s = ss[fs[0].m][fs[0].k], c = cc[fs[0].m][fs[0].k];
-        if (fs[0].neg) s = -s;
-        for (int i = 1; i < tl.n[r]; i++) {
-            double su = ss[fs[i].m][fs[i].k];
-            const double cu = cc[fs[i].m][fs[i].k];
-            if (fs[i].neg) su = -su;
-            const double sv = s * cu + c * su;
-            c = c * cu - s * su;
-            s = sv;
-        }
-        double f = p[5];
-        if (p[6]) f += p[6] * T10;
-        S += static_cast<long double>(f) * s;
-        f = p[7];
-        if (p[8]) f += p[8] * T10;
-        C += static_cast<long double>(f) * c;
+        const int k = pl.term[r];
+        const double fs = pl.fs[r][0] + pl.fs[r][1] * T10;
+        const double fc = pl.fc[r][0] + pl.fc[r][1] * T10;
+        S += static_cast<long double>(fs) * ns[k];
+        C += static_cast<long double>(fc) * nc[k];
     }
     S += static_cast<long double>(-171996.0 - 1742.0 * T10) * ss[4][0];
     C += static_cast<long double>(92025.0 + 89.0 * T10) * cc[4][0];
@@ -224,10 +277,18 @@ int nutlo(double J) {
 }
 
 nutation make_nutation(double J) {
+    double e, c, s;
+    obliquity(J, &e, &c, &s);
+    return make_nutation(J, e, c, s);
+}
+
+nutation make_nutation(double J, double eps, double coseps, double sineps) {
     nutation n;
     n.J = J;
     nutation_of(J, &n.nutl, &n.nuto);
-    obliquity(J, &n.eps, &n.coseps, &n.sineps);
+    n.eps = eps;
+    n.coseps = coseps;
+    n.sineps = sineps;
     const double f = n.eps + n.nuto;
     n.ce = std::cos(f);
     n.se = std::sin(f);

@@ -24,6 +24,8 @@ struct nutation {
 };
 // The nutation at the TDT date J.
 nutation make_nutation(double J);
+// The same, with the mean obliquity of J (radians, cosine, sine) given (obliquity's).
+nutation make_nutation(double J, double eps, double coseps, double sineps);
 // Rotates the vector p in place from the mean to the true equator and
 // equinox of n's date (the same arithmetic as nutate).
 void nutate_by(const nutation &n, double p[]);

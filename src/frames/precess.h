@@ -13,6 +13,8 @@ struct precession {
 };
 // The precession between J (TDT) and J2000 in the given direction.
 precession make_precession(double J, int direction);
+// The same, with the cosine and sine of the mean obliquity of J given (obliquity's).
+precession make_precession(double J, int direction, double cosJ, double sinJ);
 // Rotates the equatorial vector R in place by r (nothing when r.J is J2000).
 void precess_by(const precession &r, double R[]);
 // Precesses the equatorial vector R in place: direction 1 from the mean

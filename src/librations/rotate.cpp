@@ -65,10 +65,8 @@ void MtoE(double M[3][3], double e[3])
 // M = R M, R the frame rotation by a from axis f towards axis t.
 void mrotate(int f, int t, double M[3][3], double a)
 {
-    if (f == t) {
-        printf("mrotate: from and to must be different\n");
-        return;
-    }
+    if (f == t)
+        return;  // no plane to rotate in
     double c = cos(a), s = sin(a);
     for (int j = 0; j < 3; j++) {
         double u = M[f][j], w = M[t][j];

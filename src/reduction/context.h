@@ -21,14 +21,19 @@ struct context {
     double coseps0, sineps0;  // the mean obliquity of J2000
     double last;            // local apparent sidereal time at UT, radians
                             // (of the IAU chain when it is selected)
+    double site_geo[3];     // the site from the Earth's centre, true equator
+                            // and equinox of date, AU (from last)
+    double site_vel[3];     // its velocity from the Earth's rotation, AU/day
     chainframe iau;         // the IAU 2006/2000A chain's frame of the
                             // instant (set only when redchain selects it)
     dereader *eph;          // the reader the reductions ask (the caller's thread's)
+    bool lean;              // only what an event search needs (see observe)
 };
 
 // The context of instant t at site s, read through r (which it keeps for the
 // reductions), for the chain redchain selects. Throws deerror when the file
-// cannot serve the Earth at TDT.
-context make_context(const instant &t, const site &s, dereader &r);
+// cannot serve the Earth at TDT.  Without earth, the Earth is only checked to
+// be served and left NAN (the Moon's lean evaluation reads none of it).
+context make_context(const instant &t, const site &s, dereader &r, bool earth = true);
 
 #endif

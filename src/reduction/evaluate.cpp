@@ -43,6 +43,7 @@ int reduce_target(const context &c, const struct target &tg, struct place *pl) {
 
 int observe(const context &c, const struct target &tg, struct place *pl) {
     reduce_target(c, tg, pl);
+    if (c.lean) return topocentric_lean(pl->apparent, c.t.ut, c.last, c.where, &pl->topo);
     return topocentric(pl->apparent, c.t.ut, c.last, c.where, &pl->topo);
 }
 
@@ -83,7 +84,10 @@ int evalat(void *ctx, double t, struct place *pl) {
         pl->topo.elevation = pl->topo.refracted_elevation = pl->topo.ra = pl->topo.decl = nan;
         return 0;
     }
-    const context c = make_context(make_instant(t, es->ts), es->where, *es->eph);
+    // The Moon's lean evaluation needs nothing of the Earth's own state.
+    const bool earth = !(es->lean && es->tg->kind == TARGET_MOON);
+    context c = make_context(make_instant(t, es->ts), es->where, *es->eph, earth);
+    c.lean = es->lean;
     return observe(c, *es->tg, pl);
 }
 

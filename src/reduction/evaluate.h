@@ -21,7 +21,9 @@ struct target {
 // Reduces the target at c's instant into *pl (geocentric stages; topo left
 // zero); values the object lacks are NAN. Throws deerror.
 int reduce_target(const context &c, const struct target &tg, struct place *pl);
-// reduce_target, then the topocentric place at c's site: one evaluation.
+// reduce_target, then the topocentric place at c's site: one evaluation.  With c.lean, only
+// what the event search reads (the apparent place, its rates and distance, the topocentric place
+// up to the unrefracted altitude and azimuth, all with the full evaluation's bits); the rest NAN.
 int observe(const context &c, const struct target &tg, struct place *pl);
 // Non-zero when every value of *pl is finite and the object lies at a
 // positive distance from the observer; a degenerate ephemeris record can
@@ -37,6 +39,7 @@ struct evalsetup {
     site where;
     timescale ts;
     dereader *eph;
+    bool lean;  // evaluations for the event search only (observe's c.lean)
 };
 // The event search's evalfunc (ctx an evalsetup): the place at the input-scale date t. A
 // non-finite t gives a place of NaNs (placeok false) without asking the ephemeris.

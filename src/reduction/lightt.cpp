@@ -38,7 +38,7 @@ double light_time(const context &c, const struct orbit &o, bodystate &b, const d
         // grazing the limb stands in there.
         const double graze = 0.5 * RSUN_AU * RSUN_AU * (1.0 / E + 1.0 / Q);
         t = (P + 1.97e-8 * std::log((E + P + Q) / std::max(E - P + Q, graze))) / Clightaud;
-        orbitstate(*c.eph, c.t.tdt - t, o, &b);
+        orbitstate(*c.eph, c.t.tdt - t, o, &b, false);
     }
 
     for (int i = 0; i < 3; i++) {

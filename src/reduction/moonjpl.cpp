@@ -19,16 +19,21 @@ int moonll(const context &c, double rect[], struct moonplace *m)
     bodystate b;
 
     // Geometric geocentric Moon at J.
-    moonstate(*c.eph, J, &b);
+    moonstate(*c.eph, J, &b, false);
     for (int i = 0; i < 3; i++)
         rect[i] = g[i] = b.rect[i];
-    lonlat_of_date(c, rect, m->obpolar);
+    if (c.lean) {
+        m->obpolar[0] = m->obpolar[1] = NAN;
+        m->obpolar[2] = std::sqrt(rect[0] * rect[0] + rect[1] * rect[1] + rect[2] * rect[2]);
+    } else {
+        lonlat_of_date(c, rect, m->obpolar);
+    }
 
     // Light time: three passes, each from the distance of the previous one.
     t = 0.0;
     for (int k = 0; k < 3; k++) {
         t = vlen(rect) / Clightaud;
-        moonstate(*c.eph, J - t, &b);
+        moonstate(*c.eph, J - t, &b, false);
         for (int i = 0; i < 3; i++)
             rect[i] = b.rect[i];
     }
@@ -77,6 +82,19 @@ int reduce_moon(const context &c, struct place *pl)
     double s[3], a[3], v[3], h[3];
     struct moonplace mp;
     struct triangle tr;
+
+    if (c.lean) {
+        moonll(c, v, &mp);
+        pl->lighttime = mp.lighttime;
+        pl->lightdist = Clightaud * mp.lighttime;
+        pl->dradt = mp.dradt;
+        pl->ddecdt = mp.ddecdt;
+        pl->geodist = mp.obpolar[2];
+        pl->apparent[0] = mp.ra;
+        pl->apparent[1] = mp.dec;
+        pl->apparent[2] = mp.Rem;
+        return 0;
+    }
 
     // Anti-solar direction of date, for the phase.
     for (int i = 0; i < 3; i++)

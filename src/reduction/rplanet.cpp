@@ -15,11 +15,11 @@ int reduce_orbit(const context &c, const struct orbit &o, struct place *pl) {
     double q[3], q0[3], p[3], polar[3];
     struct triangle tr;
     bodystate b;
-    orbitstate(*c.eph, c.t.tdt, o, &b);
+    orbitstate(*c.eph, c.t.tdt, o, &b, false);
     for (int i = 0; i < 3; i++) q[i] = q0[i] = b.rect[i];
     double e[3] = {c.earth.rect[0], c.earth.rect[1], c.earth.rect[2]};
 
-    lonlat_of_date(c, q, pl->ecl_date);
+    if (!c.lean) lonlat_of_date(c, q, pl->ecl_date);
 
     // Keplerian orbits (the catalogue and the test orbit) are heliocentric:
     // the light-time distance and the geocentric vector come from the
@@ -71,11 +71,11 @@ int reduce_orbit(const context &c, const struct orbit &o, struct place *pl) {
     for (int i = 0; i < 3; i++) pl->nut_to[i] = p[i];
 
     topolar(p, polar);
+    polar[2] = EO;
+    for (int i = 0; i < 3; i++) pl->apparent[i] = polar[i];
+    if (c.lean) return 0;
     const double ce = c.nut.ce, se = c.nut.se, u = vlen(p);
     pl->ecl_lon = zatan2(p[0], ce * p[1] + se * p[2]) * RTD;
     pl->ecl_lat = std::asin((ce * p[2] - se * p[1]) / u) * RTD;
-
-    polar[2] = EO;
-    for (int i = 0; i < 3; i++) pl->apparent[i] = polar[i];
     return 0;
 }

@@ -15,7 +15,7 @@ int reduce_sun(const context &c, struct place *pl) {
 
     for (int i = 0; i < 3; i++) g[i] = -c.earth.rect[i];
     double r = c.earth.polar[2];
-    lonlat_of_date(c, g, pl->ecl_date);
+    if (!c.lean) lonlat_of_date(c, g, pl->ecl_date);
 
     for (int i = 0; i < 3; i++) {
         pe[i] = c.earth.pb[i];
@@ -27,7 +27,7 @@ int reduce_sun(const context &c, struct place *pl) {
     bodystate b = c.earth;
     for (int k = 0; k < 2; k++) {
         t = r / Clightaud;
-        earthstate(*c.eph, TDT - t, &b);
+        earthstate(*c.eph, TDT - t, &b, false);
         for (int i = 0; i < 3; i++) h[i] = b.rect[i];
         r = b.polar[2];
     }
@@ -69,6 +69,10 @@ int reduce_sun(const context &c, struct place *pl) {
 
     topolar(p, polar);
 
+    polar[2] = r;
+    for (int i = 0; i < 3; i++) pl->apparent[i] = polar[i];
+    if (c.lean) return 0;
+
     // Mean longitude of date plus the nutation in longitude; the report
     // does not bring it back into one turn.
     double lambda = zatan2(m[0], c.nut.coseps * m[1] + c.nut.sineps * m[2]) + c.nut.nutl;
@@ -77,8 +81,5 @@ int reduce_sun(const context &c, struct place *pl) {
     // The latitude, of the true ecliptic of date.
     const double ce = c.nut.ce, se = c.nut.se;
     pl->ecl_lat = std::asin((ce * p[2] - se * p[1]) / vlen(p)) * RTD;
-
-    polar[2] = r;
-    for (int i = 0; i < 3; i++) pl->apparent[i] = polar[i];
     return 0;
 }

@@ -44,6 +44,14 @@ int horizontal(const double pol[3], double J, double last, const site &st,
     return 0;
 }
 
+int topocentric_lean(const double pol[3], double J, double last, const site &st,
+                     struct topoplace *tp) {
+    horizontal(pol, J, last, st, tp);
+    tp->refracted_elevation = tp->ra = tp->decl = NAN;
+    tp->refraction = tp->refr_dra = tp->refr_ddec = NAN;
+    return 0;
+}
+
 int topocentric(const double pol[3], double J, double last, const site &st,
                 struct topoplace *tp) {
     horizontal(pol, J, last, st, tp);

@@ -11,6 +11,9 @@ int topocentric(const double pol[3], double ut, double last, const site &s, stru
 // topocentric's first steps only: diurnal aberration and parallax, altitude before refraction and
 // azimuth (the refraction and the refracted place in *tp left unset).
 int horizontal(const double pol[3], double ut, double last, const site &s, struct topoplace *tp);
+// horizontal, the refracted place and the refraction set to NAN.
+int topocentric_lean(const double pol[3], double ut, double last, const site &s,
+                     struct topoplace *tp);
 
 // topocentric at UT J for the configured site, the sidereal time from the
 // global TDT's nutation (single-threaded callers: tests and start-up).

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/angles.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
 #include "console/printing.h"
@@ -258,10 +258,8 @@ TEST_F(Catalogue, OrbitNamedEarth) {
     std::string out = readorbit("\n1\n", &rc);
     EXPECT_EQ(rc, 1);
     EXPECT_NE(out.find("Read in earth orbit\n"), std::string::npos) << out;
-    EXPECT_STREQ(earth.name, "Earth");
-    EXPECT_EQ(earth.a, 1.00000011);
-    EXPECT_EQ(earth.ecc, 0.0167);
-    earth = saved;
+    // The Earth's own record is not replaced by the entry's elements.
+    EXPECT_EQ(memcmp(&earth, &saved, sizeof earth), 0);
 
     out = readorbit("\n2\n", &rc);
     EXPECT_EQ(rc, 0);
@@ -303,12 +301,8 @@ TEST_F(Catalogue, OnlyTheNameEarthIsTheEarth) {
         } else {
             EXPECT_EQ(out.find("Read in earth orbit"), std::string::npos) << out;
         }
-        if (c.rc == 1) {
-            EXPECT_STREQ(earth.name, "Earth");
-            EXPECT_EQ(earth.a, 1.00000011);
-        } else {
-            EXPECT_EQ(memcmp(&earth, &saved, sizeof earth), 0);
-        }
+        // The Earth's own record is never replaced by an entry's elements.
+        EXPECT_EQ(memcmp(&earth, &saved, sizeof earth), 0);
         if (c.rc == 0) {
             EXPECT_STREQ(forbit.name, c.name);
         }

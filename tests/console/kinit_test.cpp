@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "core/angles.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
 #include "console/printing.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/angles.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
 #include "console/printing.h"
@@ -90,6 +90,10 @@ TEST(AnswerFile, RecordFieldByField) {
         showrd("x", pol);
         ansend();
     });
+    // Ended, the record waits whole until the answer file is flushed.
+    fflush(f);
+    EXPECT_EQ(ftell(f), 0L);
+    ansflush();
     ephfile = saved;
     rewind(f);
     char buf[256] = {0};

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "core/angles.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
 #include "console/printing.h"
@@ -400,6 +400,7 @@ void request_into(const std::string &file, const std::string &input, const std::
     if (!freopen(out.c_str(), "w", stdout)) _exit(3);
     use_file(file);
     deask = askdefile;
+    desay = sayline;
     double r[3], pol[3];
     kepler(J, &earth, r, pol);
     printf("returned\n");

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/angles.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
 #include "console/printing.h"
@@ -27,6 +27,15 @@
 #include "support/harness.h"
 
 namespace {
+
+// What the latest request said: nothing on standard output, its reason in
+// lunwhy(), as one line.
+std::string said()
+{
+    std::string o = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(o, "");
+    return std::string(lunwhy()) + "\n";
+}
 
 std::string bpc() { return shared_dir() + "/ephemeris/moon-pa-de405-1960-2060.bpc"; }
 
@@ -124,7 +133,7 @@ TEST(Lunpck, DatesAtAndOutsideTheSegment)
         p[0] = p[1] = p[2] = 7.0;
         testing::internal::CaptureStdout();
         int rc = lunpck(jd, p, v);
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = said();
         EXPECT_LT(rc, 0) << jd;
         EXPECT_NE(out.find(bpc()), std::string::npos) << out;
         EXPECT_NE(out.find("outside"), std::string::npos) << out;
@@ -154,7 +163,7 @@ TEST(Lunpck, MissingAndWrongFiles)
         double p[3] = {0, 0, 0}, v[3] = {0, 0, 0};
         testing::internal::CaptureStdout();
         int rc = lunpck(2451545.0, p, v);
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = said();
         EXPECT_LT(rc, 0) << c.file;
         EXPECT_NE(out.find(c.file), std::string::npos) << out;
         EXPECT_NE(out.find(c.reason), std::string::npos) << out;
@@ -191,7 +200,7 @@ TEST(Lunpck, SegmentOfAnotherTypeIsRefused)
     double p[3], v[3];
     testing::internal::CaptureStdout();
     int rc = lunpck(2451545.0, p, v);
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = said();
     EXPECT_LT(rc, 0);
     EXPECT_NE(out.find(tmp), std::string::npos) << out;
     EXPECT_NE(out.find("type 5"), std::string::npos) << out;
@@ -245,7 +254,7 @@ TEST(Lunpck, LaterSegmentServesTheDatesItCovers)
     double p[3] = {7, 7, 7}, v[3];
     testing::internal::CaptureStdout();
     EXPECT_EQ(lunpck(S + 64.5, p, v), -3);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = said();
     EXPECT_NE(out.find("is outside its segments"), std::string::npos) << out;
     EXPECT_EQ(p[0], 7.0);
     std::remove(tmp.c_str());

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/angles.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
 #include "console/printing.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/angles.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
 #include "console/printing.h"
@@ -21,6 +21,7 @@
 #include "time/calendar.h"
 #include "ephemeris/lunpck.h"
 #include "reduction/rplanet.h"
+#include "console/report.h"
 #include "librations/librations.h"
 #include "support/harness.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/angles.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
 #include "console/printing.h"
@@ -133,6 +133,6 @@ TEST(Rotate, EqualAxesAreRefused)
     testing::internal::CaptureStdout();
     mrotate(1, 1, M, 0.5);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "mrotate: from and to must be different\n");
+    EXPECT_EQ(out, "");  // nothing to rotate in, and nothing printed
     expect_mat_near(M, M0, 0);
 }

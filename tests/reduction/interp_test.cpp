@@ -38,7 +38,7 @@ TEST(Interp, FarWithinTheSearchTolerance) {
     std::uniform_real_distribution<double> when(2451545.0, 2455197.5);
     for (const site &s : sites) {
         for (int b = 0; b < 4; b++) {
-            struct evalsetup es = {&tgs[b], s, ts, &rd};
+            struct evalsetup es = {&tgs[b], s, ts, &rd, false};
             placeinterp pi(es, placeinterp::step_for(tgs[b]), [](double ut) { return ut; });
             double worst_alt = 0, worst_az = 0, worst_ha = 0;
             for (int i = 0; i < 400; i++) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/report.h"
-#include "core/answer.h"
+#include "console/answer.h"
 #include "core/place.h"
 #include "core/site.h"
 #include "reduction/context.h"
@@ -55,6 +55,7 @@ std::string printed(const place &pl, std::string *ans) {
     fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
     ansend();
+    ansflush();
     ephfile = was;
     if (ans) {
         ans->clear();

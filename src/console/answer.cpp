@@ -1,0 +1,71 @@
+// The answer file's records.
+#include "console/answer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/state.h"
+
+// The record being built; written only by ansend.
+static std::string record;
+
+// x as "%.7f" (fixed) or " %.10e"; std::to_chars gives printf's digits, a
+// value that is not finite goes through snprintf.
+static void append(bool fixed, double x) {
+    char buf[400];  // "%.7f" of the largest double has 317 characters
+    if (!std::isfinite(x)) {
+        snprintf(buf, sizeof buf, fixed ? "%.7f" : " %.10e", x);
+        record += buf;
+        return;
+    }
+    char *p = buf;
+    if (!fixed) *p++ = ' ';
+    const std::to_chars_result r =
+        fixed ? std::to_chars(p, buf + sizeof buf, x, std::chars_format::fixed, 7)
+              : std::to_chars(p, buf + sizeof buf, x, std::chars_format::scientific, 10);
+    record.append(buf, static_cast<size_t>(r.ptr - buf));
+}
+
+void ansdate(double J) {
+    record.clear();
+    if (ephfile) append(true, J);
+}
+
+void ansfield(double x) {
+    if (ephfile) append(false, x);
+}
+
+// Records ended and not yet written: written whole, a few thousand at a
+// time and whenever the dialogue is about to ask.
+static std::string pending;
+static const size_t PENDING_MAX = 1 << 16;
+
+void ansflush(void) {
+    if (ephfile && !pending.empty()) {
+        fwrite(pending.data(), 1, pending.size(), ephfile);
+        fflush(ephfile);
+    }
+    pending.clear();
+}
+
+void ansend(void) {
+    if (ephfile) {
+        record += '\n';
+        pending += record;
+        if (pending.size() >= PENDING_MAX) ansflush();
+    }
+    record.clear();
+}
+
+void ansdrop(void) { record.clear(); }
+
+void ansclose(void) {
+    record.clear();
+    ansflush();
+    if (ephfile) {
+        fclose(ephfile);
+        ephfile = nullptr;
+    }
+}
