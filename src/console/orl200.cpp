@@ -5,7 +5,12 @@
 #include "console/options.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "console/dms.h"
 #include "console/kfiles.h"
@@ -76,15 +81,19 @@ bool fk5_said = false;
 // not null, is the report's place of that date, served to the search at
 // that instant.  False when the events are not numbers.
 static bool search_events(const struct target *tg, const struct place *pl, struct events *evs,
-                          bool show) {
+                          bool show, const struct events *found = nullptr) {
     const double J0 = JD, UT0 = UT;
     const int prtsave = prtflg;
-    struct evalsetup es = setup_of(tg, TDT);
-    es.lean = true;  // the search reads only the place and the altitude
-    struct evalkept kept = {&es, J0, pl ? *pl : place{}};
-    struct evaluator ev = {evalat, &es, horizon_of(tg), glat};
-    if (pl) ev = {evalat_kept, &kept, horizon_of(tg), glat};
-    iter_trnsit(&ev, UT0, evs);
+    if (found) {
+        *evs = *found;
+    } else {
+        struct evalsetup es = setup_of(tg, TDT);
+        es.lean = true;  // the search reads only the place and the altitude
+        struct evalkept kept = {&es, J0, pl ? *pl : place{}};
+        struct evaluator ev = {evalat, &es, horizon_of(tg), glat};
+        if (pl) ev = {evalat_kept, &kept, horizon_of(tg), glat};
+        iter_trnsit(&ev, UT0, evs);
+    }
     const bool ok = eventsok(evs);
     if (show && ok) showevents(evs, J0);
     prtflg = 0;
@@ -97,7 +106,36 @@ bool findevents(const struct target *tg, struct events *evs) {
     return search_events(tg, nullptr, evs, false);
 }
 
-bool tabulate(const struct target *tg) {
+namespace {
+
+// What a date's report computes, done ahead on another thread: the place and
+// the events of the date, or the failure that stopped them.
+struct reckoned {
+    struct place pl;
+    struct events evs;
+    std::exception_ptr fault;
+};
+
+// The place and events of tg at the input-scale date J, as tabulate computes
+// them, through the reader rd.
+void reckon(const struct target *tg, double J, dereader &rd, reckoned *r) {
+    try {
+        const timescale ts = {jdflag, dtgiven};
+        struct evalsetup es = {tg, config_site(), ts, &rd, false};
+        evalat(&es, J, &r->pl);
+        if (!placeok(&r->pl)) return;
+        es.lean = true;  // the search reads only the place and the altitude
+        struct evalkept kept = {&es, J, r->pl};
+        struct evaluator ev = {evalat_kept, &kept, horizon_of(tg), glat};
+        iter_trnsit(&ev, make_instant(J, ts).ut, &r->evs);
+    } catch (...) {
+        r->fault = std::current_exception();
+    }
+}
+
+}  // namespace
+
+static bool tabulate_with(const struct target *tg, const reckoned *done) {
     out_s("\nJD ");
     out_f(JD, 2);
     out_s(",  ");
@@ -108,9 +146,14 @@ bool tabulate(const struct target *tg) {
     ansdate(JD);
     // The date's one evaluation; nothing of a place that is not a place (a
     // degenerate record) reaches the printing.  The search starts from it.
-    struct evalsetup es = setup_of(tg, TDT);
     struct place pl;
-    evalat(&es, JD, &pl);
+    if (done) {
+        if (done->fault) std::rethrow_exception(done->fault);
+        pl = done->pl;
+    } else {
+        struct evalsetup es = setup_of(tg, TDT);
+        evalat(&es, JD, &pl);
+    }
     if (pl.fk5 && !fk5_said) {
         printf("Converting to FK5 system\n");
         fk5_said = true;
@@ -126,7 +169,7 @@ bool tabulate(const struct target *tg) {
         print_topo(pl.topo);
     }
     struct events evs;
-    if (!search_events(tg, &pl, &evs, true)) {
+    if (!search_events(tg, &pl, &evs, true, done ? &done->evs : nullptr)) {
         printf("Error, rise, transit and set could not be computed for this date.\n");
         ansdrop();
         return false;
@@ -134,6 +177,101 @@ bool tabulate(const struct target *tg) {
     printf("\n");
     ansend();
     return true;
+}
+
+bool tabulate(const struct target *tg) { return tabulate_with(tg, nullptr); }
+
+int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
+    // The first date alone: it opens the file (and may ask for one).
+    if (n <= 0) return 0;
+    JD = jd0;
+    if (!tabulate(tg)) return 0;
+    int nthreads = (int)std::thread::hardware_concurrency();
+    if (nthreads > 8) nthreads = 8;
+    dereader *main = demain();
+    if (nthreads <= 1 || n < 8 || !main) {
+        for (int i = 1; i < n; i++) {
+            JD = jd0 + (double)i * step;
+            if (!tabulate(tg)) return i;
+        }
+        return n;
+    }
+    // The dates after it are reckoned ahead by the threads, each through its
+    // own reader and a run of successive dates at a time (so that its cache
+    // holds the records they share), while this thread prints them in order;
+    // at most WINDOW dates ahead of the printing are held.
+    std::vector<dereader> readers;
+    for (int t = 0; t < nthreads; t++) readers.push_back(dereader_copy(*main));
+    struct freer {
+        std::vector<dereader> &v;
+        ~freer() {
+            for (auto &r : v) dereader_free(r);
+        }
+    } freeing{readers};
+    const int RUN = 16, WINDOW = 64 * nthreads;
+    std::vector<reckoned> ring((size_t)WINDOW);
+    std::vector<char> ready((size_t)WINDOW, 0);
+    std::mutex m;
+    std::condition_variable cv, cv_main;  // the threads wait on cv, this one on cv_main
+    int claimed = 1;  // the first date not yet taken by a thread
+    int printed = 1;  // the first date not yet printed
+    bool stop = false;
+    auto work = [&](int t) {
+        for (;;) {
+            int i0, i1;
+            {
+                std::unique_lock<std::mutex> lk(m);
+                cv.wait(lk, [&] { return stop || claimed >= n || claimed + RUN <= printed + WINDOW; });
+                if (stop || claimed >= n) return;
+                i0 = claimed;
+                i1 = std::min(n, i0 + RUN);
+                claimed = i1;
+            }
+            for (int i = i0; i < i1; i++) {
+                reckon(tg, jd0 + (double)i * step, readers[(size_t)t], &ring[(size_t)(i % WINDOW)]);
+                {
+                    std::lock_guard<std::mutex> lk(m);
+                    ready[(size_t)(i % WINDOW)] = 1;
+                }
+                cv_main.notify_one();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    struct joiner {
+        std::vector<std::thread> &pool;
+        std::mutex &m;
+        std::condition_variable &cv;
+        bool &stop;
+        ~joiner() {
+            {
+                std::lock_guard<std::mutex> lk(m);
+                stop = true;
+            }
+            cv.notify_all();
+            for (auto &t : pool) t.join();
+        }
+    } joining{pool, m, cv, stop};
+    for (int t = 0; t < nthreads; t++) pool.emplace_back(work, t);
+    for (int i = 1; i < n; i++) {
+        reckoned r;
+        {
+            std::unique_lock<std::mutex> lk(m);
+            cv_main.wait(lk, [&] { return ready[(size_t)(i % WINDOW)] != 0; });
+            r = std::move(ring[(size_t)(i % WINDOW)]);
+            ready[(size_t)(i % WINDOW)] = 0;
+            ring[(size_t)(i % WINDOW)] = reckoned{};
+        }
+        JD = jd0 + (double)i * step;
+        const bool ok = tabulate_with(tg, &r);
+        {
+            std::lock_guard<std::mutex> lk(m);
+            printed = i + 1;
+        }
+        if (i % RUN == 0) cv.notify_all();  // room for another run of dates
+        if (!ok) return i;
+    }
+    return n;
 }
 
 // The dialogue; a date outside the DE file ends it.
@@ -299,9 +437,6 @@ static bool passes(const struct target *tg) {
                headingname(((struct orbit *)elobject)->name, shown, sizeof shown));
     }
     jdstart = JD;
-    for (itab = 0; itab < ntab; itab++) {
-        JD = jdstart + (double)itab * djd;
-        if (!tabulate(tg)) break;
-    }
+    itab = tabulate_dates(tg, jdstart, djd, ntab);
     return false;
 }

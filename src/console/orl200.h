@@ -27,6 +27,10 @@ void defailed(const struct deerror &e, FILE *to);
 // (printed while prtflg is set).  False, with one line said and no record,
 // when the place or the events are not numbers.
 bool tabulate(const struct target *tg);
+// Tabulates n dates from jd0 (input scale) every step days as tabulate does, one after the other
+// on the output, the dates after the first computed ahead on the machine's processors. Returns the
+// number of dates tabulated before the first that failed (n when none did); JD is left at that one.
+int tabulate_dates(const struct target *tg, double jd0, double step, int n);
 // The site and weather of the configuration.
 struct site config_site(void);
 // Non-zero when the events found are dates (or -1, none) that can be shown.

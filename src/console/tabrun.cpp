@@ -440,16 +440,16 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
 
     try {
         if (o->all) return catrun(o, out, msg, MSGLEN);
+        if (o->format == FMT_REPORT) {
+            if (tabulate_dates(&tg, jd0, o->step, o->count) < o->count) {
+                snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
+                         name, JD);
+                return 1;
+            }
+            return 0;
+        }
         for (int i = 0; i < o->count; i++) {
             JD = jd0 + (double)i * o->step;
-            if (o->format == FMT_REPORT) {
-                if (!tabulate(&tg)) {
-                    snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
-                             name, JD);
-                    return 1;
-                }
-                continue;
-            }
             dateline(JD);
             struct evalsetup es = setup_of(&tg, TDT);
             struct place pl;
