@@ -134,11 +134,17 @@ void rows(const job &J, dereader &rd, size_t a, size_t b, std::string *text, lon
     size_t len = 0;
     FILE *m = open_memstream(&buf, &len);
     if (!m) throw std::bad_alloc();
-    const context c = make_context(J.when, J.where, rd);
-    for (size_t i = a; i < b; i++) {
-        struct tabrow r;
-        if (!entryrow(J, c, rd, (*J.entries)[i], &r)) ++*refused;
-        writerow(m, J.o->format, &r, J.o->cols, J.o->ncols);
+    try {
+        const context c = make_context(J.when, J.where, rd);
+        for (size_t i = a; i < b; i++) {
+            struct tabrow r;
+            if (!entryrow(J, c, rd, (*J.entries)[i], &r)) ++*refused;
+            writerow(m, J.o->format, &r, J.o->cols, J.o->ncols);
+        }
+    } catch (...) {  // a file that cannot serve the date: the buffer freed, the error passed on
+        fclose(m);
+        free(buf);
+        throw;
     }
     fclose(m);
     text->assign(buf, len);

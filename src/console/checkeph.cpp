@@ -208,8 +208,12 @@ int judgespk(const spkfile *f, const char *path, FILE *out, FILE *err) {
                        std::to_string(p.target) + " relative to 0)";
         }
     }
-    const std::string when = J0 <= J1 ? "from " + calday(J0) + " to " + calday(J1)
-                                      : "on no date common to all of them";
+    if (!(J0 <= J1)) {
+        fprintf(err, "orl430: %s refused: its segments share no date, so no object can be "
+                "computed on any date\n", path);
+        return 1;
+    }
+    const std::string when = "from " + calday(J0) + " to " + calday(J1);
     if (nlack == 0)
         fprintf(out, "Usable: serves every object of the program %s (%s); the librations come "
                 "from the lunar orientation file.\n", when.c_str(), served.c_str());
@@ -251,9 +255,13 @@ const char *naifbody(int id) {
 int checkeph(const char *name, FILE *out, FILE *err) {
     char path[4096];
     finddata(name, path, sizeof path);
-    FILE *probe = fopen(path, "rb");
+    int notregular;
+    FILE *probe = openregular(path, &notregular);
     if (!probe) {
-        fprintf(err, "orl430: %s: %s\n", path, strerror(errno));
+        if (notregular)
+            fprintf(err, "orl430: %s refused: not a regular file\n", path);
+        else
+            fprintf(err, "orl430: %s: %s\n", path, strerror(errno));
         return 1;
     }
     fclose(probe);

@@ -149,6 +149,12 @@ double zgetdate(void) {
     const int month0 = month;
     const double day0 = day;
     if (getnum("Month (1-12)", &month, intfmt) < 0) return 0.0;
+    // Refused as the year is; the earlier answer stands.
+    if (month < 1 || month > 12) {
+        printf("Month out of range.\n");
+        month = month0;
+        return 0.0;
+    }
     if (getnum("Day.fraction", &day, dblfmt) < 0) return 0.0;
     // A month or day that carries the date beyond the calendar (or a day
     // too large to give a finite date) is refused like the year; the

@@ -418,7 +418,7 @@ eclipses::site eclipse_site(const struct site &where, double height) {
     return eclipses::site_of(where.tlong * DTR, where.glat * DTR, height, aearth, 1.0 / flat);
 }
 
-int eclipsesrun(const struct orlopts *o, FILE *out, FILE *err) {
+int eclipsesrun(const struct orlopts *o, FILE *out, FILE *chartf, FILE *err) {
     std::vector<int> cols;
     char why[2048];
     if (eclipse_columns(o->has_columns ? o->columns : nullptr, o->has_tz, &cols, why, sizeof why) != 0) {
@@ -487,7 +487,7 @@ int eclipsesrun(const struct orlopts *o, FILE *out, FILE *err) {
                       date_of(t0).c_str(), date_of(t1).c_str(), std::fabs(glat), glat < 0 ? 'S' : 'N',
                       std::fabs(tlong), tlong < 0 ? 'W' : 'E', o->shadow ? "Chauvenet" : "Danjon");
         table = render(o->format, cols, rows, heading);
-        if (o->has_chart) svg = chart(seen, s, w, &z);
+        if (chartf) svg = chart(seen, s, w, &z);
     } catch (const deerror &e) {
         if (!despk) {  // the file itself could not be used
             if (defile[0])
@@ -507,22 +507,10 @@ int eclipsesrun(const struct orlopts *o, FILE *out, FILE *err) {
     prtflg = prtsave;
     if (status) return status;
 
-    // Nothing is written before everything is computed; the chart whole.
-    if (o->has_chart) {
-        struct atomfile af;
-        if (atomopen(&af, o->chart) != 0) {
-            std::fprintf(err, "orl430: --chart %s: %s\n", o->chart, std::strerror(errno));
-            return 1;
-        }
-        if (write_all(af.f, svg) != 0) {
-            atomabort(&af);
-            std::fprintf(err, "orl430: --chart %s: %s\n", o->chart, std::strerror(EIO));
-            return 1;
-        }
-        if (atomcommit(&af) != 0) {
-            std::fprintf(err, "orl430: --chart %s: %s\n", o->chart, std::strerror(errno));
-            return 1;
-        }
+    // Nothing is written before everything is computed.
+    if (chartf && write_all(chartf, svg) != 0) {
+        std::fprintf(err, "orl430: --chart %s: %s\n", o->chart, std::strerror(errno ? errno : EIO));
+        return 1;
     }
     if (write_all(out, table) != 0) {
         std::fprintf(err, "orl430: cannot write the eclipse table: %s\n", std::strerror(errno));

@@ -26,8 +26,8 @@ double ut_of_tt(double tt);
 // reason (an unknown or repeated name) in why.
 int eclipse_columns(const char *list, int tz, std::vector<int> *cols, char *why, size_t n);
 // The eclipses from o->start to o->end (or o->count days) in o->format on
-// out, and the chart to o->chart (whole or not at all); settings ready.
-// Returns 0, or 1 with a message on err and nothing written.
-int eclipsesrun(const struct orlopts *o, FILE *out, FILE *err);
+// out, and their chart on chart (null: none), which the caller commits;
+// settings ready.  Returns 0, or 1 with a message on err and nothing written.
+int eclipsesrun(const struct orlopts *o, FILE *out, FILE *chart, FILE *err);
 
 #endif

@@ -145,7 +145,12 @@ const char *const WEEKDAY[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}
 int write_row(FILE *out, int fmt, const tzone *z, const evrow &r) {
     char date[24], ut[48] = "", local[48] = "", alt[24] = "", az[24] = "";
     civil_date(r.jdn, date, sizeof date);
-    if (r.has_time && (ut_iso(r.ut, ut, sizeof ut) < 0 || zone_iso(z, r.ut, local, sizeof local) < 0))
+    // Both times from one instant, rounded to the second within the row's
+    // date: an event in its last half second is not put on the next date.
+    double t = r.ut;
+    zlocal lt;
+    if (r.has_time && zone_local(z, t, 1, &lt) == 0 && lt.jdn > r.jdn) t -= 0.5 / 86400.0;
+    if (r.has_time && (ut_iso(t, ut, sizeof ut) < 0 || zone_iso(z, t, local, sizeof local) < 0))
         return -1;
     // The numbers as printf's %.4f writes them (to_chars rounds the same way).
     if (r.has_alt) *std::to_chars(alt, alt + sizeof alt - 1, r.alt, std::chars_format::fixed, 4).ptr = '\0';
@@ -296,7 +301,7 @@ int write_chart(FILE *fp, const struct target *tg, const tzone *z, long jdn0, in
 // The table itself: the heading, then each date's rows.  0, or 1 with the
 // message on err.
 int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp, long jdn0,
-              int count, const double *bounds, FILE *out, FILE *err) {
+              int count, double start, FILE *out, FILE *err) {
     const tzone &z = *zp;
     int status = 0;
     if (o->format == FMT_CSV) {
@@ -315,10 +320,26 @@ int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp,
     }
     evrow rows[EVROWS_MAX];
     // The dates' searches share the exact reductions at the nodes.
-    const struct evalsetup es = setup_of(tg, input_jd(bounds[0]));
+    const struct evalsetup es = setup_of(tg, input_jd(start));
     placeinterp pi(es, placeinterp::step_for(*tg), input_jd);
     for (int k = 0; k < count && status == 0; k++) {
-        int n = date_events(tg, jdn0 + k, bounds[k], bounds[k + 1], rows, &pi);
+        // Each date's bounds as it comes, so that no count asks for memory.
+        double t0, t1;
+        char date[24];
+        if (zone_day(&z, jdn0 + k, &t0, &t1) != 0) {
+            civil_date(jdn0 + k, date, sizeof date);
+            std::fprintf(err, "orl430: %s: the date lies beyond the time zone's calendar\n", date);
+            return 1;
+        }
+        int n;
+        if (!(t1 > t0)) {  // a date the zone leaves out (a change of the date line)
+            rows[0] = state_row(jdn0 + k, "date", "no_such_date");
+            n = 1;
+        } else if ((n = date_events(tg, jdn0 + k, t0, t1, rows, &pi)) < 0) {
+            civil_date(jdn0 + k, date, sizeof date);
+            std::fprintf(err, "orl430: %s: the search of the date's events failed\n", date);
+            return 1;
+        }
         for (int i = 0; i < n && status == 0; i++)
             if (write_row(out, o->format, &z, rows[i]) != 0) status = 1;
     }
@@ -328,6 +349,21 @@ int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp,
 }
 
 }  // namespace
+
+bool servedspan(const struct target *tg, double *J0, double *J1) {
+    int rows[5] = {10, 3, 11, 12, 0};
+    if (tg && tg->kind == TARGET_ORBIT && tg->orbit && tg->orbit->derow > 0) rows[4] = tg->orbit->derow;
+    *J0 = -1e300;
+    *J1 = 1e300;
+    for (int row : rows) {
+        double a, b;
+        if (row == 0) continue;
+        if (despan(row, &a, &b) != 0) return false;
+        *J0 = std::max(*J0, a);
+        *J1 = std::min(*J1, b);
+    }
+    return true;
+}
 
 double input_jd(double ut) {
     if (jdflag != 1) return ut;  // the input is UT, or TDT is taken for UT
@@ -413,8 +449,7 @@ int events_zone(const struct orlopts *o, struct tzone *z, FILE *err) {
 
 long events_first_date(const struct orlopts *o, const struct tzone *z) {
     if (!o->start.isjd) {
-        long y = o->start.year < 0 ? o->start.year + 1 : o->start.year;
-        return zone_jdn(y, o->start.month, o->start.day);
+        return zone_jdn(o->start.year, o->start.month, o->start.day);
     }
     zlocal lt;
     double ut = o->start.jd;
@@ -426,7 +461,7 @@ long events_first_date(const struct orlopts *o, const struct tzone *z) {
     return lt.jdn;
 }
 
-int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE *err) {
+int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE *chart, FILE *err) {
     if (o->has_columns) {
         std::fprintf(err, "orl430: --columns does not apply to --events, whose columns are fixed\n");
         return 1;
@@ -456,39 +491,35 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
         }
         count = (int)n;
     }
-    std::vector<double> bounds(count + 1);
-    if (jdn0 < 0 || zone_days(&z, jdn0, count, bounds.data()) != 0) {
+    const int ndays = std::min(count, CHART_MAXDAYS);
+    double bounds[CHART_MAXDAYS + 1], last0, last1;
+    if (jdn0 < 0 || zone_days(&z, jdn0, ndays, bounds) != 0 ||
+        zone_day(&z, jdn0 + count - 1, &last0, &last1) != 0) {
         std::fprintf(err, "orl430: --start: the dates lie beyond the time zone's calendar\n");
         return 1;
     }
+    // The last date checked against the ephemeris before work starts.
+    double J0, J1;
+    if (count > 1 && servedspan(tg, &J0, &J1)) {
+        double tt = jdflag == 0 ? last1 : last1 + deltat(2000.0 + (last1 - 2451545.0) / 365.25) / 86400.0;
+        if (!(tt <= J1)) {
+            char date[24];
+            civil_date(jdn0 + count - 1, date, sizeof date);
+            std::fprintf(err, "orl430: the ephemeris %s cannot serve the last date, %s: it covers JD "
+                              "%.1f to %.1f TT\n", defile, date, J0, J1);
+            return 1;
+        }
+    }
     int prtsave = prtflg;
     prtflg = 0;
-    struct atomfile chart;
-    bool chart_open = false;
     int status = 0;
     try {
-        status = run_table(o, tg, &z, jdn0, count, bounds.data(), out, err);
-        if (status == 0 && o->has_chart && o->chart) {
-            if (atomopen(&chart, o->chart) != 0) {
-                std::fprintf(err, "orl430: --chart %s: %s\n", o->chart, std::strerror(errno));
-                status = 1;
-            } else {
-                chart_open = true;
-                int w = write_chart(chart.f, tg, &z, jdn0, std::min(count, CHART_MAXDAYS),
-                                    bounds.data());
-                chart_open = false;
-                if (w != 0) {
-                    atomabort(&chart);
-                    errno = EIO;
-                }
-                if (w != 0 || atomcommit(&chart) != 0) {
-                    std::fprintf(err, "orl430: --chart %s: %s\n", o->chart, std::strerror(errno));
-                    status = 1;
-                }
-            }
+        status = run_table(o, tg, &z, jdn0, count, bounds[0], out, err);
+        if (status == 0 && chart && write_chart(chart, tg, &z, jdn0, ndays, bounds) != 0) {
+            std::fprintf(err, "orl430: --chart %s: %s\n", o->chart, std::strerror(errno ? errno : EIO));
+            status = 1;
         }
     } catch (const deerror &e) {
-        if (chart_open) atomabort(&chart);
         if (e.kind == DE_ABSENT) {
             std::fprintf(err, "orl430: %s\n", e.line);
         } else {

@@ -28,6 +28,9 @@ struct evrow {
     double az;           // azimuth from north through east, degrees
 };
 
+// The dates (TT Julian dates) that the open DE file serves for every body the
+// reduction of tg needs, into *J0, *J1.  False when the file lacks one.
+bool servedspan(const struct target *tg, double *J0, double *J1);
 // "2026-03-29T02:15:07Z": the UT Julian date ut to the second, into buf (n
 // bytes).  Returns its length, or -1 as zone_iso does.
 int ut_iso(double ut, char *buf, size_t n);
@@ -51,9 +54,9 @@ int events_zone(const struct orlopts *o, struct tzone *z, FILE *err);
 // date given (taken in the input time scale).  -1 when it is out of range.
 long events_first_date(const struct orlopts *o, const struct tzone *z);
 
-// The events table of o->count local dates from --start in o->format on out,
-// and the chart of the first seven to o->chart (whole or not at all); settings
+// The events table of o->count local dates from --start in o->format on out, and the
+// chart of the first seven on chart (null: none), which the caller commits; settings
 // ready.  Returns 0, or 1 with a message on err.
-int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE *err);
+int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE *chart, FILE *err);
 
 #endif

@@ -19,6 +19,7 @@
 #include "console/options.h"
 #include "console/paths.h"
 #include "core/constants.h"
+#include "core/text.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "ephemeris/kernels.h"
@@ -33,8 +34,10 @@ char cfgkernels[MAXCFGKERNELS][128];
 
 // Reads the next line of f into buf (at most n-1 characters kept); the rest
 // of an overlong line is skipped so that it cannot shift the later settings.
+// A line longer than TEXTLINE_MAX sets *toolong and ends the reading of f.
 // Returns false at end of file.
-static bool readline(FILE *f, char *buf, int n) {
+static bool readline(FILE *f, char *buf, int n, bool *toolong) {
+    *toolong = false;
     if (!fgets(buf, n, f)) {
         buf[0] = '\0';
         return false;
@@ -44,10 +47,25 @@ static bool readline(FILE *f, char *buf, int n) {
         buf[len - 1] = '\0';
     } else {
         int c;
+        long k = (long)len;
         while ((c = getc(f)) != EOF && c != '\n') {
+            if (++k > TEXTLINE_MAX) {
+                *toolong = true;
+                fseek(f, 0, SEEK_END);
+                (void)getc(f);  // at the end from here on
+                break;
+            }
         }
     }
     return true;
+}
+
+// The line-too-long message of line `line` of path.
+static void sayoverlong(int line, const char *path, int verbose) {
+    if (verbose >= 0)
+        fprintf(verbose ? stdout : stderr,
+                "Line %d of %s is longer than %d characters; reading stops, the built-in values "
+                "are used.\n", line, path, TEXTLINE_MAX);
 }
 
 // The first item of a line as a finite double; false leaves *v alone.
@@ -85,10 +103,6 @@ static bool scanword(const char *s, char *out, size_t n) {
 }
 
 // What a numeric setting may be, inclusive, by the bit of its line.
-struct cfgrange {
-    const char *what;
-    double lo, hi;
-};
 static const struct cfgrange cfglim[7] = {
     {"longitude", -360.0, 360.0},
     {"latitude", -90.0, 90.0},
@@ -112,7 +126,9 @@ static void getdbl(FILE *f, const char *path, double *v, int bit, int *mask,
                    int verbose) {
     char s[80], word[80];
     double x;
-    if (!readline(f, s, sizeof s) || !scandbl(s, &x)) {
+    bool toolong;
+    if (!readline(f, s, sizeof s, &toolong) || toolong || !scandbl(s, &x)) {
+        if (toolong) sayoverlong(bit + 1, path, verbose);
         *mask |= 1 << bit;
         return;
     }
@@ -127,6 +143,10 @@ static void getdbl(FILE *f, const char *path, double *v, int bit, int *mask,
         return;
     }
     *v = x;
+}
+
+const struct cfgrange *cfglimit(int line) {
+    return line >= 1 && line <= 7 && line != 6 ? &cfglim[line - 1] : nullptr;
 }
 
 void setsite(double lon, double lat, double h) {
@@ -155,9 +175,13 @@ int kconfig(const char *path, int verbose) {
     int mask = 0;
     bool illegal = false;
     cfgchain = CFG_NOCHAIN;
-    FILE *f = fopen(path, "r");
+    int notregular;
+    FILE *f = openregular(path, &notregular);
+    if (!f && notregular)
+        fprintf(stderr, "%s is not a regular file; it is not read.\n", path);
     if (f) {
         char s[128];
+        bool toolong;
         double lon = tlong, lat = glat, h = height;
 
         getdbl(f, path, &lon, 0, &mask, verbose);
@@ -175,7 +199,10 @@ int kconfig(const char *path, int verbose) {
         getdbl(f, path, &atpress, 4, &mask, verbose);
         if (verbose) printf("pressure %.0f mb\n", atpress);
 
-        if (!readline(f, s, 80) || !scanint(s, &jdflag)) mask |= 1 << 5;
+        if (!readline(f, s, 80, &toolong) || toolong || !scanint(s, &jdflag)) {
+            if (toolong) sayoverlong(6, path, verbose);
+            mask |= 1 << 5;
+        }
         switch (jdflag) {
         case 0:
             if (verbose) printf("TDT and UT assumed equal.\n");
@@ -197,25 +224,41 @@ int kconfig(const char *path, int verbose) {
         getdbl(f, path, &dtgiven, 6, &mask, verbose);
         if (verbose > 0 && dtgiven != 0.0) printf("Using deltaT = %.2fs.\n", dtgiven);
 
-        if (!readline(f, s, sizeof s) || !scanword(s, defile, sizeof defile))
+        if (!readline(f, s, sizeof s, &toolong) || toolong || !scanword(s, defile, sizeof defile)) {
+            if (toolong) sayoverlong(8, path, verbose);
             mask |= 1 << 7;
+        }
 
         // Optional ninth line: the lunar orientation file.
-        if (readline(f, s, sizeof s)) scanword(s, lpfile, sizeof lpfile);
+        if (readline(f, s, sizeof s, &toolong)) {
+            if (toolong)
+                sayoverlong(9, path, verbose);
+            else
+                scanword(s, lpfile, sizeof lpfile);
+        }
         // Optional tenth line: the reduction chain of table runs, read
         // silently (the dialogue keeps the original chain).
         char w[16];
-        if (readline(f, s, sizeof s) && scanword(s, w, sizeof w)) {
-            cfgchain = CFG_BADCHAIN;
-            for (int c = CHAIN_SPEC; c <= CHAIN_IAU2006; c++)
-                if (strcasecmp(w, chainname(c)) == 0) cfgchain = c;
+        if (readline(f, s, sizeof s, &toolong)) {
+            if (toolong) {
+                sayoverlong(10, path, verbose);
+            } else if (scanword(s, w, sizeof w)) {
+                cfgchain = CFG_BADCHAIN;
+                for (int c = CHAIN_SPEC; c <= CHAIN_IAU2006; c++)
+                    if (strcasecmp(w, chainname(c)) == 0) cfgchain = c;
+            }
         }
         // Further lines: further SPK kernels, one a line.
         ncfgkernels = 0;
-        while (readline(f, s, sizeof s))
+        for (int line = 11; readline(f, s, sizeof s, &toolong); line++) {
+            if (toolong) {
+                sayoverlong(line, path, verbose);
+                break;
+            }
             if (ncfgkernels < MAXCFGKERNELS && scanword(s, cfgkernels[ncfgkernels], sizeof cfgkernels[0]) &&
                 cfgkernels[ncfgkernels][0] != '#')
                 ncfgkernels++;
+        }
 
         fclose(f);
     }
@@ -338,10 +381,11 @@ static int catcut[2];
 // Reads one line of f into buf: at most CATLINE characters, then the line
 // end when it still fits.  The rest of a longer line is read and dropped,
 // so that it cannot pass for a line of its own.  Returns 0 at the end of
-// the file.
+// the file, -1 for a line longer than TEXTLINE_MAX.
 static int catline(FILE *f, char *buf, int *cut)
 {
     int n = 0, c = getc(f);
+    long k = 0;
     *cut = 0;
     buf[0] = '\0';
     if (c == EOF)
@@ -351,6 +395,10 @@ static int catline(FILE *f, char *buf, int *cut)
             buf[n++] = (char)c;
         else
             *cut = 1;
+        if (++k > TEXTLINE_MAX) {  // no line of a catalogue: reading ends
+            buf[n] = '\0';
+            return -1;
+        }
         c = getc(f);
     }
     if (c == '\n' && n < CATLINE)
@@ -368,7 +416,13 @@ static int catread(FILE *f, int entry, int n, char *str1, char *str2, FILE *msg)
         for (int k = 0; k < n && k < 2; k++) {
             char *s = k == 0 ? str1 : str2;
             // The end marker, or the physical end of a file without one.
-            if (!catline(f, s, &catcut[k]) || s[0] == '-') {
+            int rd = catline(f, s, &catcut[k]);
+            if (rd < 0) {
+                fprintf(msg, "Line %d is longer than %d characters; reading stops.\n",
+                        i * n + k + 1, TEXTLINE_MAX);
+                return 0;
+            }
+            if (!rd || s[0] == '-') {
                 fprintf(msg, "End of file reached.\n");
                 return 0;
             }
@@ -382,9 +436,13 @@ static int catread(FILE *f, int entry, int n, char *str1, char *str2, FILE *msg)
 // (126 bytes each).  Returns 1 on success, 0 on failure.
 int fincat(char *name, int n, char *str1, char *str2)
 {
-    FILE *f = fopen(name, "r");
+    int notregular;
+    FILE *f = openregular(name, &notregular);
     if (!f) {
-        printf("Can't find file %s\n", name);
+        if (notregular)
+            printf("%s is not a regular file.\n", name);
+        else
+            printf("Can't find file %s\n", name);
         return 0;
     }
     // The answer: a number, as always, or the entry's name.
@@ -562,8 +620,11 @@ static int catfields(const char *line, int cut, int lineno, const char *file,
                CATLINE);
         return 0;
     }
-    if (name)
-        snprintf(name, namesize, "%s", w[nnum]);
+    if (name) {  // cut at a character boundary, never inside a UTF-8 sequence
+        size_t len = utf8cut(w[nnum], (size_t)namesize - 1);
+        memcpy(name, w[nnum], len);
+        name[len] = '\0';
+    }
     return 1;
 }
 
@@ -627,9 +688,13 @@ int getstar(struct star *el)
 int loadstar(const char *file, int entry, struct star *el, FILE *msg)
 {
     char s1[CATLINE + 1], s2[CATLINE + 1];
-    FILE *f = fopen(file, "r");
+    int notregular;
+    FILE *f = openregular(file, &notregular);
     if (!f) {
-        fprintf(msg, "Can't find file %s\n", file);
+        if (notregular)
+            fprintf(msg, "%s is not a regular file.\n", file);
+        else
+            fprintf(msg, "Can't find file %s\n", file);
         return -1;
     }
     int ok = entry > 0 && catread(f, entry, 1, s1, s2, msg);
@@ -724,9 +789,13 @@ int getorbit(struct orbit *el)
 int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg)
 {
     char s1[CATLINE + 1], s2[CATLINE + 1];
-    FILE *f = fopen(file, "r");
+    int notregular;
+    FILE *f = openregular(file, &notregular);
     if (!f) {
-        fprintf(msg, "Can't find file %s\n", file);
+        if (notregular)
+            fprintf(msg, "%s is not a regular file.\n", file);
+        else
+            fprintf(msg, "Can't find file %s\n", file);
         return -1;
     }
     int ok = entry > 0 && catread(f, entry, 2, s1, s2, msg);

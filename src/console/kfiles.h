@@ -20,6 +20,13 @@ extern int linenum;
 
 struct orlopts;
 
+// The values a numeric setting of the configuration may take, inclusive.
+struct cfgrange {
+    const char *what;  // "height", "pressure" ...
+    double lo, hi;
+};
+// Range of configuration line `line` (1-5 and 7); null for other lines.
+const struct cfgrange *cfglimit(int line);
 // The reduction chain that line 10 of the configuration names (CHAIN_* of
 // core/state.h), CFG_NOCHAIN without one, CFG_BADCHAIN for another word;
 // set by kconfig.

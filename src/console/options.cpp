@@ -2,11 +2,13 @@
 #include "console/options.h"
 
 #include "console/eclrun.h"
+#include "console/kfiles.h"
 #include "core/state.h"
 #include "ephemeris/kernels.h"
 #include "phenomena/phenomena.h"
 #include "reduction/iau2006.h"
 #include "time/calendar.h"
+#include "time/zone.h"
 
 #include <cerrno>
 #include <climits>
@@ -84,8 +86,9 @@ const char usage[] =
     "      --catalogue FILE   catalogue of --star or --orbit\n"
     "                         (default star.cat or orbit.cat)\n"
     "      --start DATE       first date, YYYY-MM-DD[THH:MM[:SS]] in the input\n"
-    "                         time scale (years B.C. negative, -0001 is 1 B.C.),\n"
-    "                         or a Julian date: JD2461033.5 or 2461033.5\n"
+    "                         time scale (ISO 8601: Gregorian calendar throughout,\n"
+    "                         0000 is 1 B.C., -0001 is 2 B.C.), or a Julian date:\n"
+    "                         JD2461033.5 or 2461033.5\n"
     "      --step STEP        interval in days, or with a unit: 6h, 30m, 10s\n"
     "                         (default 1)\n"
     "      --count N          number of dates (default 1)\n"
@@ -230,16 +233,12 @@ bool wholenum(const char *s, long lo, long hi, long *v) {
     return true;
 }
 
-bool leapyear(long year, int month, int day) {
-    long y = year < 0 ? year + 1 : year;  // astronomical numbering
-    bool julian = year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
-    if (julian) return y % 4 == 0;
-    return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-}
+// ISO 8601's calendar: proleptic Gregorian, astronomical years (0 is 1 B.C.).
+bool leapyear(long y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 
 int monthlen(long year, int month) {
     static const int len[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && leapyear(year, 2, 1)) return 29;
+    if (month == 2 && leapyear(year)) return 29;
     return len[month - 1];
 }
 
@@ -256,14 +255,15 @@ const char *takejd(const char *s, struct optdate *d) {
 
 }  // namespace
 
+double optjd(const struct optdate *d) {
+    if (d->isjd) return d->jd;
+    return zone_jdn(d->year, d->month, d->day) - 0.5 +
+           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
+}
+
 const char *usagetext(void) { return usage; }
 const char *phenomcolname(int c) { return (c >= 0 && c < PHCOLS) ? phcolnames[c] : nullptr; }
 
-double optjd(const struct optdate *d) {
-    if (d->isjd) return d->jd;
-    return caltoj(d->year, d->month, (double)d->day) +
-           (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
-}
 const char *versiontext(void) {
     static char text[200];
     if (!text[0]) {
@@ -351,14 +351,14 @@ const char *parsedate(const char *s, struct optdate *d) {
         if (*p) return why;
         if (neg) year = -year;
         if (year < -4713 || year > 53994) return "the year must be -4713 to 53994";
-        if (year == 0) return "there is no year 0 (-0001 is 1 B.C.)";
         if (month < 1 || month > 12) return "the month must be 01 to 12";
         if (day < 1 || day > monthlen(year, (int)month)) return "the month has no such day";
-        if (year == 1582 && month == 10 && day > 4 && day < 15)
-            return "1582 October 5 to 14 were left out of the calendar";
         if (hour > 23) return "the hour must be 00 to 23";
         if (minute > 59) return "the minutes must be 00 to 59";
         if (!(second < 60.0)) return "the seconds must be below 60";
+        const double jd = zone_jdn(year, (int)month, (int)day) - 0.5;
+        if (!(jd >= JD_CALFIRST && jd < JD_CALEND))
+            return "the date must be -4713-11-24 (JD -0.5) or later";
         memset(d, 0, sizeof *d);
         d->year = year;
         d->month = (int)month;
@@ -433,6 +433,14 @@ const char *parsesite(const char *s, double *lon, double *lat, double *height, i
         return "expected LON,LAT or LON,LAT,HEIGHT: degrees east, degrees north, metres";
     if (!(v[0] >= -360.0 && v[0] <= 360.0)) return "the longitude must be -360 to 360 degrees";
     if (!(v[1] >= -90.0 && v[1] <= 90.0)) return "the latitude must be -90 to 90 degrees";
+    if (n == 3) {
+        static char why[96];
+        const cfgrange *h = cfglimit(3);
+        if (!(v[2] >= h->lo && v[2] <= h->hi)) {
+            snprintf(why, sizeof why, "the height must be %g to %g metres", h->lo, h->hi);
+            return why;
+        }
+    }
     *lon = v[0];
     *lat = v[1];
     *hasheight = n == 3;
@@ -444,8 +452,17 @@ const char *parseweather(const char *s, double *temp, double *pressure) {
     double v[2];
     if (numlist(s, v, 2) != 2)
         return "expected TEMP,PRESSURE: degrees Celsius, millibars";
-    if (!(v[0] > -273.15)) return "the temperature must be above -273.15 C";
-    if (!(v[1] >= 0.0)) return "the pressure must be 0 millibars or more";
+    // The configuration file's ranges.
+    static char why[96];
+    const cfgrange *t = cfglimit(4), *p = cfglimit(5);
+    if (!(v[0] >= t->lo && v[0] <= t->hi)) {
+        snprintf(why, sizeof why, "the temperature must be %g to %g C", t->lo, t->hi);
+        return why;
+    }
+    if (!(v[1] >= p->lo && v[1] <= p->hi)) {
+        snprintf(why, sizeof why, "the pressure must be %g to %g millibars", p->lo, p->hi);
+        return why;
+    }
     *temp = v[0];
     *pressure = v[1];
     return nullptr;
@@ -516,9 +533,12 @@ const optdef *findopt(const char *name, size_t len, bool *ambiguous) {
     return hits == 1 ? hit : nullptr;
 }
 
-// A file name given to an option must not be empty.
+// A file name given to an option: not empty nor blanks only, and within the
+// system's limit of a path, so that it is never cut to another file's name.
 int takefile(char *err, const char *name, const char *v, int *has, const char **dst) {
-    if (!v[0]) return badvalue(err, name, v, "expected a file name");
+    if (!v[strspn(v, " \t")]) return badvalue(err, name, v, "expected a file name");
+    if (strlen(v) >= PATH_MAX)
+        return fail(err, "orl430: --%s: the file name is longer than %d bytes", name, PATH_MAX - 1);
     *has = 1;
     *dst = v;
     return 0;
@@ -644,6 +664,11 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
         return badvalue(err, name, v, "expected tt, ut or equal");
     case O_DELTAT:
         if ((why = parsenum(v, &r->deltat))) return badvalue(err, name, v, "expected seconds");
+        if (const cfgrange *d = cfglimit(7); !(r->deltat >= d->lo && r->deltat <= d->hi)) {
+            char range[96];
+            snprintf(range, sizeof range, "Delta T must be %g to %g seconds", d->lo, d->hi);
+            return badvalue(err, name, v, range);
+        }
         r->has_deltat = 1;
         return 0;
     case O_EPHEMERIS:
@@ -852,6 +877,19 @@ int crosscheck(struct orlopts *r, char *err) {
     }
     if (r->has_columns && r->format == FMT_REPORT)
         return fail(err, "orl430: --columns needs --format csv or --format json");
+    // Every date of the run a date of the calendar, and each one a new one,
+    // before anything is computed.
+    if (r->count > 1) {
+        const double first = optjd(&r->start);
+        const double step = r->events ? 1.0 : r->step;
+        const double last = first + (double)(r->count - 1) * step;
+        if (first + step == first || last + step == last)
+            return fail(err, "orl430: --step %s does not move the date; with --count above 1 it "
+                             "must", r->step == 0.0 ? "0" : "of so little");
+        if (!(last >= JD_CALFIRST && last < JD_CALEND))
+            return fail(err, "orl430: --count %d: the last date, JD %.1f, lies outside the calendar "
+                             "(JD %.1f to below %.1f)", r->count, last, JD_CALFIRST, JD_CALEND);
+    }
     if (r->object == 11 && r->events)
         return fail(err, "orl430: --events does not apply to --object libration, which has no "
                          "rising or setting");

@@ -21,7 +21,7 @@ constexpr int OBJ_KERNEL = 77;
 struct optdate {
     int isjd;       // 1: jd holds the date; 0: the calendar parts do
     double jd;      // Julian date in the input time scale
-    long year;      // years B.C. negative, no year 0 (-1 is 1 B.C.)
+    long year;      // astronomical: 0 is 1 B.C., -1 is 2 B.C. (proleptic Gregorian)
     int month;      // 1 to 12
     int day;        // 1 to the length of the month
     int hour;       // 0 to 23
@@ -128,7 +128,7 @@ const char *versiontext(void);
 // The value parsers below return null on success, else the reason that
 // the value cannot be taken (a short phrase for an error message).
 
-// Reads "YYYY-MM-DD[THH:MM[:SS[.s]]]" (negative years B.C. as in the dialogue)
+// Reads ISO 8601's "YYYY-MM-DD[THH:MM[:SS[.s]]]" (proleptic Gregorian, 0000 is 1 B.C.)
 // or a Julian date "JD2461033.5" / "2461033.5" (-0.5 to 21442328.5), checked
 // against the calendar, into *d.
 const char *parsedate(const char *s, struct optdate *d);
@@ -136,9 +136,9 @@ const char *parsedate(const char *s, struct optdate *d);
 // h, m or s ("6h", "30m", "10s").  *days is the interval in days.
 const char *parsestep(const char *s, double *days);
 // Reads "LON,LAT[,HEIGHT]": degrees east (-360 to 360), geodetic latitude
-// (-90 to 90), metres.  *hasheight is 1 when the height was given.
+// (-90 to 90), metres (the configuration's range).  *hasheight is 1 when given.
 const char *parsesite(const char *s, double *lon, double *lat, double *height, int *hasheight);
-// Reads "TEMP,PRESSURE": degrees Celsius above -273.15, millibars, 0 or more.
+// Reads "TEMP,PRESSURE": degrees Celsius and millibars within the configuration's ranges.
 const char *parseweather(const char *s, double *temp, double *pressure);
 // Reads a zone: an offset "+05:30", "-08:00", "+0530", "-08", "Z", or a
 // zone name such as "Europe/Berlin" or "UTC" (*tz->name points into s).

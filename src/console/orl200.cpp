@@ -16,6 +16,7 @@
 #include "console/kfiles.h"
 #include "constellations/constel.h"
 #include "console/answer.h"
+#include "core/text.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "librations/librations.h"
@@ -394,6 +395,11 @@ static int dialogue(void) {
         try {
             if (passes(&tg)) return quit();
         } catch (const deerror &e) {
+            // A damaged record fails this date only, as a date without data.
+            if (e.kind == DE_CORRUPT) {
+                defailed(e, stdout);
+                continue;
+            }
             if (e.kind != DE_ABSENT) throw;
             printf("%s\n", e.line);  // only this object fails
         }
@@ -425,7 +431,11 @@ static bool passes(const struct target *tg) {
         return false;
     }
 
-    if (elobject) printf("\n                  %s\n", ((struct orbit *)elobject)->name);
+    if (elobject) {
+        char shown[sizeof(((struct orbit *)elobject)->name)];
+        printf("\n                  %s\n",
+               headingname(((struct orbit *)elobject)->name, shown, sizeof shown));
+    }
     jdstart = JD;
     itab = tabulate_dates(tg, jdstart, djd, ntab);
     return false;

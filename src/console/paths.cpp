@@ -1,9 +1,11 @@
 // Search of the configuration and data files.
 #include "console/paths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,4 +133,23 @@ int finddatain(const char *name, const char *installed, char *out, size_t size) 
 
 int finddata(const char *name, char *out, size_t size) {
     return finddatain(name, datadir(), out, size);
+}
+
+FILE *openregular(const char *path, int *notregular) {
+    *notregular = 0;
+    // Without waiting: a FIFO with no writer would block the open itself.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *notregular = S_ISREG(st.st_mode) ? 0 : 1;
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    FILE *f = fdopen(fd, "r");
+    if (!f) close(fd);
+    return f;
 }

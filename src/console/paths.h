@@ -4,6 +4,7 @@
 #ifndef ORL_CONSOLE_PATHS_H
 #define ORL_CONSOLE_PATHS_H
 #include <cstddef>
+#include <cstdio>
 
 // Name of the configuration file.
 constexpr const char *CONFIGNAME = "orl430_bsp.ini";
@@ -21,5 +22,14 @@ int finddatain(const char *name, const char *installed, char *out, size_t size);
 // The installation's data directory: share/orl430 beside the program's
 // bin/ when it exists, else the configured one ("/usr/local/share/orl430").
 const char *datadir(void);
+
+// Opens path for reading only when it is a regular file (a FIFO or a device
+// such as /dev/zero could keep a reader waiting or reading forever).  Null
+// with errno set when it cannot be opened, or with *notregular 1 when it is
+// not a regular file.
+FILE *openregular(const char *path, int *notregular);
+// Longest line that a reader of the program's text files reads through; a
+// longer line ends the reading.
+constexpr int TEXTLINE_MAX = 4096;
 
 #endif

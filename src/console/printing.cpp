@@ -9,26 +9,43 @@
 #include "constellations/constel.h"
 #include "core/constants.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "time/calendar.h"
 #include "time/deltat.h"
 
-// hms and dms into the output buffer.
-static void put_hms(double x) {
+// x (radians) as hours, minutes and milliseconds of time, rounded to the
+// millisecond; h is 24 when x rounds up to a full turn.
+static void hmsparts(double x, int *h, int *m, long *ms) {
     double s = x * (12.0 / PI);
     if (s < 0.0) s += 24.0;
-    int h = (int)s;
-    double f = (s - h) * 60.0;
-    int m = (int)f;
-    double sec = (f - m) * 60.0;
-    long ms = (long)(sec * 1000.0 + 0.5);
-    if (ms > 59999) {
-        ms -= 60000;
-        m += 1;
-        if (m > 59) {
-            m -= 60;
-            h += 1;
+    *h = (int)s;
+    double f = (s - *h) * 60.0;
+    *m = (int)f;
+    double sec = (f - *m) * 60.0;
+    *ms = (long)(sec * 1000.0 + 0.5);
+    if (*ms > 59999) {
+        *ms -= 60000;
+        *m += 1;
+        if (*m > 59) {
+            *m -= 60;
+            *h += 1;
         }
     }
+}
+
+int hmsfullturn(double x) {
+    int h, m;
+    long ms;
+    hmsparts(x, &h, &m, &ms);
+    return h >= 24;
+}
+
+// hms and dms into the output buffer.
+static void put_hms(double x) {
+    int h, m;
+    long ms;
+    hmsparts(x, &h, &m, &ms);
+    if (h >= 24) h -= 24;  // a hair below 24h is 0h
     // "%3dh %02dm %02ld.%03lds  "
     out_i(h, 3);
     out_s("h ");
@@ -52,6 +69,16 @@ static void put_dms(double x) {
     double f = (s - d) * 60.0;
     int m = (int)f;
     double sec = (f - m) * 60.0;
+    // Seconds that round up to 60.00 carry into the minutes and degrees.
+    char ss[32];
+    snprintf(ss, sizeof ss, "%.2f", sec);
+    if (ss[0] == '6' && ss[1] == '0') {
+        sec = 0.0;
+        if (++m > 59) {
+            m = 0;
+            d++;
+        }
+    }
     // "%3dd %02d' %05.2f\"  "
     out_i(d, 3);
     out_s("d ");
@@ -124,6 +151,14 @@ int jtocals(double J, const char *scale) {
         }
         return 0;
     }
+    // A time of day that rounds up to 24h is the next date's 0h.
+    if (hmsfullturn(2.0 * PI * (d.g - floor(d.g))) && calday_of(std::floor(J + 0.5) + 0.5, &d) != 0) {
+        if (prtflg) {
+            out_s("Year out of range.\n");
+            out_end();
+        }
+        return 0;
+    }
     if (d.setyear) cyear = d.year_offered;
     if (prtflg) {
         out_i(d.year);
@@ -162,9 +197,9 @@ int update(void) {
 }
 
 int showcname(const char *in) {
-    char buf[80];
+    char buf[80], shown[80];
     cname(in, buf, sizeof buf);
-    printf("\n              %s\n", buf);
+    printf("\n              %s\n", headingname(buf, shown, sizeof shown));
     return 0;
 }
 

@@ -2,9 +2,13 @@
 #ifndef ORL_CONSOLE_PRINTING_H
 #define ORL_CONSOLE_PRINTING_H
 
-// Prints the angle x (radians) as hours, minutes and seconds of time.
+// Prints the angle x (radians) as hours, minutes and seconds of time, to the
+// millisecond (a value that rounds up to 24h prints as 0h).
 int hms(double x);
-// Prints the angle x (radians) as degrees, minutes and seconds of arc.
+// True when hms(x) rounds x up to a full turn, 24h (so a time of day is the next date's 0h).
+int hmsfullturn(double x);
+// Prints the angle x (radians) as degrees, minutes and seconds of arc, to the
+// hundredth of a second (60.00" carried into the minutes and degrees).
 int dms(double x);
 // Prints "msg  R.A. <hms>Dec. <dms>" and a newline for the polar triple pol
 // (radians).
@@ -18,8 +22,8 @@ void put_hms_dms(double x, bool time);
 // correction dp makes to the direction p.
 int showcor(const char *strng, const double p[], const double dp[]);
 
-// Prints J's date, weekday and time of day, then "TDT" or "UT" when J is
-// the instant TDT or UT; leaves cyear set to the year.  Nothing printed
+// Prints J's date, weekday and time of day (one that rounds to 24h as the next date's 0h),
+// then "TDT" or "UT" when J is the instant TDT or UT; leaves cyear set to the year.  Nothing printed
 // while prtflg is 0 (cyear is still set).
 int jtocal(double J);
 // As jtocal, with the given scale name (or none, when null) after the time.

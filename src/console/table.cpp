@@ -3,10 +3,13 @@
 
 #include "core/constants.h"
 #include "time/calendar.h"
+#include "time/zone.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -329,9 +332,9 @@ int isotime(double jd, char *buf, size_t size) {
     // The day number, and the time of day computed as the report's date
     // lines compute it (the same operations, so the same millisecond).
     long long z = (long long)std::floor(jd + 0.5);
-    long long year;
+    long year;
     int month, day;
-    jdndate(z, &year, &month, &day);
+    zone_civil((long)z, &year, &month, &day);
     const double g = day + (jd - (double)z + 0.5);
     const double s = 2.0 * PI * (g - std::floor(g)) * (12.0 / PI);
     int hour = (int)s;
@@ -347,10 +350,9 @@ int isotime(double jd, char *buf, size_t size) {
     }
     if (hour > 23) {  // rounded up to the next midnight
         hour -= 24;
-        jdndate(++z, &year, &month, &day);
+        zone_civil((long)++z, &year, &month, &day);
     }
-    if (year <= 0) year -= 1;  // no year 0: astronomical 0 is 1 B.C.
-    int n = snprintf(buf, size, "%s%04lld-%02d-%02dT%02d:%02d:%02ld.%03ld", year < 0 ? "-" : "",
+    int n = snprintf(buf, size, "%s%04ld-%02d-%02dT%02d:%02d:%02ld.%03ld", year < 0 ? "-" : "",
                      year < 0 ? -year : year, month, day, hour, minute, ms / 1000, ms % 1000);
     if (n < 0 || (size_t)n >= size) {
         if (size > 0) buf[0] = '\0';
@@ -400,7 +402,8 @@ int writerow(FILE *f, int fmt, const struct tabrow *r, const int cols[], int nco
 }
 
 // The output file.  Temporary files not yet committed or abandoned are
-// remembered here so that an exit() anywhere in the program removes them.
+// remembered here so that an exit() anywhere in the program, or a stop by
+// SIGINT, SIGTERM or SIGHUP, removes them.
 namespace {
 
 const int NPENDING = 8;
@@ -411,6 +414,27 @@ void removepending(void) {
     for (int i = 0; i < NPENDING; i++) {
         if (pending[i][0]) unlink(pending[i]);
         pending[i][0] = '\0';
+    }
+}
+
+// On a stop signal: the temporary files removed (unlink is safe in a
+// handler), then the signal's own action, so that the status tells it.
+void stopped(int sig) {
+    for (int i = 0; i < NPENDING; i++)
+        if (pending[i][0]) unlink(pending[i]);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void catchstops(void) {
+    static const int sigs[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int sig : sigs) {
+        struct sigaction sa, old;
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        memset(&sa, 0, sizeof sa);
+        sa.sa_handler = stopped;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
     }
 }
 
@@ -439,11 +463,67 @@ void syncdir(const char *path) {
     }
 }
 
+// Writes all of f, from its start, to the descriptor fd.  0, or -1 with errno.
+int copyto(FILE *f, int fd) {
+    char buf[65536];
+    if (fflush(f) != 0 || fseek(f, 0, SEEK_SET) != 0) return -1;
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
+        for (size_t done = 0; done < n;) {
+            ssize_t w = write(fd, buf + done, n - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                if (w == 0) errno = EIO;
+                return -1;
+            }
+            done += (size_t)w;
+        }
+    }
+    if (ferror(f)) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
+// The directory of path and its last name, resolved, as one name; false
+// when the directory cannot be resolved.
+bool canonical(const char *path, char *out, size_t size) {
+    char dir[4096];
+    const char *slash = strrchr(path, '/');
+    const char *base = slash ? slash + 1 : path;
+    if (!slash) {
+        strcpy(dir, ".");
+    } else {
+        size_t len = (size_t)(slash - path);
+        if (len == 0) len = 1;
+        if (len >= sizeof dir) return false;
+        memcpy(dir, path, len);
+        dir[len] = '\0';
+    }
+    char real[PATH_MAX];
+    if (!realpath(dir, real)) return false;
+    int n = snprintf(out, size, "%s/%s", real, base);
+    return n > 0 && (size_t)n < size;
+}
+
 }  // namespace
+
+bool samefile(const char *a, const char *b) {
+    if (!a || !b || !a[0] || !b[0]) return false;
+    if (strcmp(a, b) == 0) return true;
+    struct stat sa, sb;
+    bool ha = stat(a, &sa) == 0, hb = stat(b, &sb) == 0;
+    if (ha && hb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ha || hb) return false;
+    char ca[8192], cb[8192];
+    return canonical(a, ca, sizeof ca) && canonical(b, cb, sizeof cb) && strcmp(ca, cb) == 0;
+}
 
 int atomopen(struct atomfile *a, const char *path) {
     a->f = nullptr;
     a->slot = -1;
+    a->direct = 0;
     a->path[0] = a->tmp[0] = '\0';
     if (!path || !path[0]) {
         errno = ENOENT;
@@ -458,8 +538,39 @@ int atomopen(struct atomfile *a, const char *path) {
         errno = EISDIR;
         return -1;
     }
-    const char *slash = strrchr(path, '/');
-    size_t dirlen = slash ? (size_t)(slash - path) + 1 : 0;
+    // What the name is now: anything but a regular file (or nothing) is
+    // written directly, never renamed over; a link is followed.
+    char target[PATH_MAX];
+    const char *name = path;
+    struct stat lst, st, so;
+    if (lstat(path, &lst) == 0) {
+        if (stat(path, &st) != 0) {
+            a->direct = 1;  // a link to a file not there yet: made through it
+        } else if (fstat(STDOUT_FILENO, &so) == 0 && so.st_dev == st.st_dev && so.st_ino == st.st_ino &&
+                   !S_ISDIR(st.st_mode) && (fcntl(STDOUT_FILENO, F_GETFL) & O_ACCMODE) != O_RDONLY) {
+            a->direct = 2;
+        } else if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return -1;
+        } else if (!S_ISREG(st.st_mode)) {
+            a->direct = 1;
+        } else if (S_ISLNK(lst.st_mode)) {
+            if (!realpath(path, target)) return -1;
+            name = target;
+            len = strlen(name);
+            if (len >= sizeof a->path) {
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+        }
+    }
+    memcpy(a->path, name, len + 1);
+    if (a->direct) {
+        a->f = tmpfile();
+        return a->f ? 0 : -1;
+    }
+    const char *slash = strrchr(name, '/');
+    size_t dirlen = slash ? (size_t)(slash - name) + 1 : 0;
     static const char tail[] = ".orl430-XXXXXX";
     if (dirlen + sizeof tail > sizeof a->tmp) {
         errno = ENAMETOOLONG;
@@ -472,23 +583,33 @@ int atomopen(struct atomfile *a, const char *path) {
         errno = EMFILE;
         return -1;
     }
-    memcpy(a->path, path, len + 1);
-    memcpy(a->tmp, path, dirlen);
+    memcpy(a->tmp, name, dirlen);
     memcpy(a->tmp + dirlen, tail, sizeof tail);
     if (!atexit_set) {
         atexit(removepending);
+        catchstops();
         atexit_set = true;
     }
+    // No stop between the file's making and its registration.
+    sigset_t stops, saved;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
+    sigprocmask(SIG_BLOCK, &stops, &saved);
     int fd = mkstemp(a->tmp);
+    int e = errno;
+    if (fd >= 0) strcpy(pending[slot], a->tmp);
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
     if (fd < 0) {
         a->tmp[0] = '\0';
+        errno = e;
         return -1;
     }
-    strcpy(pending[slot], a->tmp);
     a->slot = slot;
     a->f = fdopen(fd, "w");
     if (!a->f) {
-        int e = errno;
+        e = errno;
         close(fd);
         unlink(a->tmp);
         release(a);
@@ -506,6 +627,21 @@ int atomcommit(struct atomfile *a) {
     int e = 0;
     errno = 0;
     if (fflush(a->f) != 0 || ferror(a->f)) e = errno ? errno : EIO;
+    if (a->direct) {
+        if (!e) {
+            int fd = a->direct == 2 ? STDOUT_FILENO
+                                    : open(a->path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_CREAT, 0666);
+            if (fd < 0)
+                e = errno;
+            else if (copyto(a->f, fd) != 0)
+                e = errno;
+            if (fd >= 0 && fd != STDOUT_FILENO && close(fd) != 0 && !e) e = errno;
+        }
+        fclose(a->f);
+        a->f = nullptr;
+        errno = e;
+        return e ? -1 : 0;
+    }
     if (!e && fsync(fileno(a->f)) != 0) e = errno;
     if (!e) {
         struct stat st;

@@ -111,8 +111,8 @@ void msgname(char *dst, size_t size, const char *s, size_t len);
 // Name of an enum evstate, or null for EV_NONE and unknown values.
 const char *evname(int state);
 
-// Writes JD as "YYYY-MM-DDTHH:MM:SS.sss" (the report's millisecond; Julian
-// calendar before 1582 October 15; -0001 is 1 B.C.) into buf (32 bytes).
+// Writes JD as ISO 8601's "YYYY-MM-DDTHH:MM:SS.sss" (the report's millisecond; proleptic
+// Gregorian calendar, 0000 is 1 B.C.) into buf (32 bytes).
 // Returns 0, or -1 with buf empty for a JD outside -0.5 to 21442328.5.
 int isotime(double jd, char *buf, size_t size);
 
@@ -125,25 +125,29 @@ int writehead(FILE *f, int fmt, const int cols[], int ncols);
 // report.  0, or -1 on a write error.
 int writerow(FILE *f, int fmt, const struct tabrow *r, const int cols[], int ncols);
 
-// An output file written in full or not at all: the data goes to a
-// temporary file beside the target, which replaces the target only on
-// atomcommit.
+// An output file written in full or not at all.  A regular file (or a new
+// name) is replaced through a temporary file beside it on atomcommit; a
+// device, a FIFO or the program's own standard output is written directly
+// once the data is complete; a symbolic link is followed to its file.
 struct atomfile {
     FILE *f;             // write the data here
     int slot;            // registration for removal at exit
+    int direct;          // 0: rename; 1: the target opened and written; 2: standard output
     char path[4096];     // the target
     char tmp[4096];      // the temporary file
 };
 
-// Creates the temporary file for path beside it, open in a->f (removed if the
-// program exits before atomcommit or atomabort).  Returns 0, or -1 with errno
-// set and nothing created.
+// Readies the output for path (temporary file open in a->f, removed if the program exits
+// or is stopped by SIGINT, SIGTERM or SIGHUP before atomcommit or atomabort).
+// Returns 0, or -1 with errno set and nothing created.
 int atomopen(struct atomfile *a, const char *path);
-// Flushes, syncs, closes and renames the temporary file onto the target (its
-// mode kept, else 0666 less the umask).  Returns 0; -1 with errno set when a
-// step failed, the temporary file removed and the target as it was.
+// Puts the data in place: renames the synced temporary file onto the target (its mode kept,
+// else 0666 less the umask), or copies it to the device.  0; -1 with errno set on failure.
 int atomcommit(struct atomfile *a);
 // Closes a->f and removes the temporary file; the target is untouched.
 void atomabort(struct atomfile *a);
+// True when the files named a and b are one file (the same inode, or the same
+// name in the same directory when either does not exist yet).
+bool samefile(const char *a, const char *b);
 
 #endif

@@ -3,9 +3,12 @@
 // table.
 #include "console/tabrun.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include "core/angles.h"
 #include "core/constants.h"
 #include "core/records.h"
+#include "core/text.h"
 #include "core/state.h"
 #include "ephemeris/kepjpl.h"
 #include "ephemeris/kernels.h"
@@ -76,9 +80,11 @@ int evstate_of(const struct events *e) {
 
 // True when the catalogue file can be read; else the reason in msg.
 bool readable(const char *file, char *msg) {
-    FILE *f = fopen(file, "r");
+    int notregular;
+    FILE *f = openregular(file, &notregular);
     if (!f) {
-        snprintf(msg, MSGLEN, "orl430: catalogue %s: %s", file, strerror(errno));
+        snprintf(msg, MSGLEN, "orl430: catalogue %s: %s", file,
+                 notregular ? "not a regular file" : strerror(errno));
         return false;
     }
     fclose(f);
@@ -94,8 +100,9 @@ int namewithout(const char *opt, const char *key, char *msg) {
 }
 
 // The object's record and name for the options; the catalogue entries are
-// read here.  0, or 1 with the reason in msg (2: a name that finds no entry).
-int pickobject(const struct orlopts *o, struct target *tg, const char **name, char *msg) {
+// read here, their readers' messages kept on diag.  0, or 1 with the reason in msg (2: a
+// name that finds no entry).
+int pickobject(const struct orlopts *o, struct target *tg, const char **name, FILE *diag, char *msg) {
     objnum = o->object;
     switch (objnum) {
     case 0: elobject = nullptr; *name = "Sun"; break;
@@ -109,7 +116,7 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
         if (!readable(cat, msg)) return o->star > 0 ? 1 : namewithout("--star", o->starkey, msg);
         fk5_said = false;
         char why[MSGLEN - 16];
-        const int rd = findstar(cat, o->starkey, &fstar, stdout, why, sizeof why);
+        const int rd = findstar(cat, o->starkey, &fstar, diag, why, sizeof why);
         if (rd == FIND_NAME) {
             snprintf(msg, MSGLEN, "orl430: --star %s", why);
             return 2;
@@ -131,7 +138,7 @@ int pickobject(const struct orlopts *o, struct target *tg, const char **name, ch
         const char *cat = o->has_catalogue ? o->catalogue : orbnam;
         if (!readable(cat, msg)) return o->orbit > 0 ? 1 : namewithout("--orbit", o->orbitkey, msg);
         char why[MSGLEN - 16];
-        const int rd = findorbit(cat, o->orbitkey, &forbit, stdout, stderr, why, sizeof why);
+        const int rd = findorbit(cat, o->orbitkey, &forbit, diag, stderr, why, sizeof why);
         if (rd == FIND_NAME) {
             snprintf(msg, MSGLEN, "orl430: --orbit %s", why);
             return 2;
@@ -189,13 +196,16 @@ void heading(const struct target *tg) {
         printf("\n                   The Moon\n");
     else if (tg->kind == TARGET_STAR)
         showcname(tg->star->name);
-    else
-        printf("\n                  %s\n", tg->orbit->name);
+    else {
+        char shown[sizeof tg->orbit->name];
+        printf("\n                  %s\n", headingname(tg->orbit->name, shown, sizeof shown));
+    }
 }
 
 // The events table (tg), or the phenomena or the eclipse table (tg null),
-// in place of the tabulation; its message kept in msg.
-int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, char *msg) {
+// in place of the tabulation, the events or eclipse table's chart on chart;
+// its message kept in msg.
+int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, FILE *chart, char *msg) {
     char *buf = nullptr;
     size_t len = 0;
     FILE *err = open_memstream(&buf, &len);
@@ -203,7 +213,8 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, cha
         snprintf(msg, MSGLEN, "orl430: %s", strerror(errno));
         return 1;
     }
-    int rc = tg ? eventsrun(o, tg, out, err) : o->eclipses ? eclipsesrun(o, out, err) : phenomrun(o, out, err);
+    int rc = tg ? eventsrun(o, tg, out, chart, err)
+                : o->eclipses ? eclipsesrun(o, out, chart, err) : phenomrun(o, out, err);
     fclose(err);
     if (len > 0 && buf[len - 1] == '\n') buf[--len] = '\0';
     if (rc != 0) snprintf(msg, MSGLEN, "%s", len > 0 ? buf : "orl430: the events table failed");
@@ -250,15 +261,83 @@ int librationtable(const struct orlopts *o, FILE *out, char *msg) {
     return 0;
 }
 
+// A usage error when an output names a file that the run reads, or both
+// outputs name one file.  0, or 2 with the reason in msg.
+int inputclash(const struct orlopts *o, const char *config, char *msg) {
+    const char *cat = o->object == 88 ? (o->has_catalogue ? o->catalogue : starnam)
+                      : o->object == 99 ? (o->has_catalogue ? o->catalogue : orbnam)
+                                        : nullptr;
+    const struct {
+        const char *what, *name;
+    } inputs[] = {
+        {"the catalogue", cat}, {"the configuration", config},
+        {"the ephemeris", defile}, {"the lunar orientation file", lpfile},
+    };
+    const struct {
+        const char *opt, *name;
+    } outputs[] = {
+        {"--output", o->has_output ? o->output : nullptr},
+        {"--chart", (o->events || o->eclipses) && o->has_chart ? o->chart : nullptr},
+    };
+    if (outputs[0].name && outputs[1].name && samefile(outputs[0].name, outputs[1].name)) {
+        snprintf(msg, MSGLEN, "orl430: --output and --chart name the same file");
+        return 2;
+    }
+    for (const auto &out : outputs) {
+        if (!out.name) continue;
+        char shown[256];
+        msgname(shown, sizeof shown, out.name, strlen(out.name));
+        for (const auto &in : inputs) {
+            if (in.name && in.name[0] && samefile(out.name, in.name)) {
+                snprintf(msg, MSGLEN, "orl430: %s %s is %s of the run; it would be overwritten",
+                         out.opt, shown, in.what);
+                return 2;
+            }
+        }
+        // The further kernels, the configuration's and --kernel's.
+        for (int k = 0; k < ncfgkernels + o->nkernels; k++) {
+            if (samefile(out.name, k < ncfgkernels ? cfgkernels[k] : o->kernels[k - ncfgkernels])) {
+                snprintf(msg, MSGLEN, "orl430: %s %s is a kernel of the run; it would be overwritten",
+                         out.opt, shown);
+                return 2;
+            }
+        }
+    }
+    return 0;
+}
+
+// The message of an ephemeris that cannot serve the run.  Returns 1.
+int ephfailed(const deerror &e, FILE *diag, char *msg) {
+    if (!despk) {  // the file itself could not be used; said above
+        if (defile[0])
+            snprintf(msg, MSGLEN, "orl430: cannot use the ephemeris %s", defile);
+        else
+            snprintf(msg, MSGLEN, "orl430: no ephemeris named: give --ephemeris FILE, or name one "
+                                  "on line 8 of the configuration");
+        return 1;
+    }
+    if (e.kind == DE_ABSENT || e.row == 0) {  // the body or link the files lack, named
+        snprintf(msg, MSGLEN, "orl430: %s", e.line);
+        return 1;
+    }
+    fflush(stdout);
+    defailed(e, diag);  // the details, shown before the closing line
+    snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve JD %.7f TT", defile, e.J);
+    return 1;
+}
+
 // The run itself, with standard output already pointing where the report
-// or the library's messages belong.  0, or 1 (2 for a usage error) with the reason in msg.
-int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
+// or the library's messages belong.  0, 1 or 2 (a usage error) with the
+// reason in msg; -1 on a write error.
+int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) {
     char path[4096];
     if (o->has_config) {
         snprintf(path, sizeof path, "%s", o->config);
-        FILE *f = fopen(path, "r");
+        int notregular;
+        FILE *f = openregular(path, &notregular);
         if (!f) {
-            snprintf(msg, MSGLEN, "orl430: --config %s: %s", o->config, strerror(errno));
+            snprintf(msg, MSGLEN, "orl430: --config %s: %s", o->config,
+                     notregular ? "not a regular file" : strerror(errno));
             return 1;
         }
         fclose(f);
@@ -288,6 +367,7 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     }
     applyopts(o, 0);
     kfindfiles();
+    if (int clash = inputclash(o, path, msg)) return clash;
     {
         char *buf = nullptr;
         size_t len = 0;
@@ -304,21 +384,56 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
     desay = sayline;
     ephfile = nullptr;
     prtflg = o->format == FMT_REPORT && !o->events && !o->phenomena && !o->eclipses;
-    if (o->phenomena || o->eclipses) return eventstable(o, nullptr, out, msg);
+    if (o->phenomena) return eventstable(o, nullptr, out, nullptr, msg);
+    if (o->eclipses) return eventstable(o, nullptr, out, chart, msg);
 
     if (o->object == 11) return librationtable(o, out, msg);
 
     struct target tg;
     const char *name = "";
+    const double jd0 = startjd(&o->start);
     if (!o->all) {
-        if (int rc = pickobject(o, &tg, &name, msg)) return rc;
-        if (o->events) return eventstable(o, &tg, out, msg);
+        if (int rc = pickobject(o, &tg, &name, diag, msg)) return rc;
+        // The file opened, and the last date checked against it, before work
+        // starts: a run that cannot reach its end is refused at once.
+        // What the opening prints is kept aside; the report opens the file again
+        // where it always has, so that it stays the dialogue's report.
+        fflush(stdout);
+        const int keep = dup(STDOUT_FILENO);
+        dup2(fileno(diag), STDOUT_FILENO);
+        bool opened = true;
+        try {
+            deready(objnum >= 1 && objnum <= 9 ? planet_of(objnum) : nullptr);
+        } catch (const deerror &e) {
+            opened = false;
+            ephfailed(e, diag, msg);
+        }
+        fflush(stdout);
+        dup2(keep, STDOUT_FILENO);
+        close(keep);
+        if (!opened) return 1;
+        if (fflush(diag) == 0 && ftruncate(fileno(diag), 0) == 0) rewind(diag);
+        double J0, J1;
+        if (!o->events && o->count > 1 && servedspan(&tg, &J0, &J1)) {
+            const double last = jd0 + (double)(o->count - 1) * o->step;
+            const double tt = jdflag == 2 ? last + deltat(2000.0 + (last - 2451545.0) / 365.25) / 86400.0 : last;
+            if (!(tt >= J0 && tt <= J1)) {
+                char a[32], b[32];
+                if (isotime(J0, a, sizeof a) != 0) a[0] = '\0';
+                if (isotime(J1, b, sizeof b) != 0) b[0] = '\0';
+                snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve the last date, JD %.7f: it "
+                                      "covers JD %.1f to %.1f TT (%.10s to %.10s)", defile, last, J0, J1, a, b);
+                return 1;
+            }
+        }
+        if (o->format == FMT_REPORT && !o->events) declose();
+
+        if (o->events) return eventstable(o, &tg, out, chart, msg);
         if (o->format == FMT_REPORT)
             heading(&tg);
         else if (writehead(out, o->format, o->cols, o->ncols) != 0)
             return -1;
     }
-    const double jd0 = startjd(&o->start);
     // Only a table with an event column searches the events.
     bool wantevents = false;
     for (int k = 0; k < o->ncols; k++) {
@@ -364,35 +479,14 @@ int run(const struct orlopts *o, FILE *out, FILE *diag, char *msg) {
             if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
         }
     } catch (const deerror &e) {
-        if (!despk) {  // the file itself could not be used; said above
-            if (defile[0])
-                snprintf(msg, MSGLEN, "orl430: cannot use the ephemeris %s", defile);
-            else
-                snprintf(msg, MSGLEN, "orl430: no ephemeris named: give --ephemeris FILE, or name one "
-                                      "on line 8 of the configuration");
-            return 1;
-        }
-        if (e.kind == DE_ABSENT || e.row == 0) {  // the body or link the files lack, named
-            snprintf(msg, MSGLEN, "orl430: %s", e.line);
-            return 1;
-        }
-        fflush(stdout);
-        defailed(e, diag);  // the details, shown before the closing line
-        snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve JD %.7f TT", defile, e.J);
-        return 1;
+        return ephfailed(e, diag, msg);
     }
     return 0;
 }
 
 }  // namespace
 
-double startjd(const struct optdate *d) {
-    if (d->isjd) return d->jd;
-    bool julian;
-    const double J = caltoj(d->year, d->month, (double)d->day, &julian);
-    if (julian) printf(" Julian Calendar assumed.\n");
-    return J + (3600.0 * d->hour + 60.0 * d->minute + d->second) / 86400.0;
-}
+double startjd(const struct optdate *d) { return optjd(d); }
 
 void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size) {
     // The constellation of the apparent direction, of the equinox of date.
@@ -456,7 +550,8 @@ void fillrow(struct tabrow *r, const char *name, const struct place *pl, const s
 
 int tabrun(const struct orlopts *o) {
     char msg[MSGLEN] = "";
-    struct atomfile af;
+    struct atomfile af, chart;
+    chart.f = nullptr;
     FILE *out;
     if (o->has_output) {
         if (atomopen(&af, o->output) != 0) {
@@ -467,10 +562,16 @@ int tabrun(const struct orlopts *o) {
     } else {
         out = tmpfile();
     }
+    if (out && (o->events || o->eclipses) && o->has_chart && atomopen(&chart, o->chart) != 0) {
+        fprintf(stderr, "orl430: --chart %s: %s\n", o->chart, strerror(errno));
+        if (o->has_output) atomabort(&af); else fclose(out);
+        return 1;
+    }
     FILE *diag = tmpfile();
     if (!out || !diag) {
         fprintf(stderr, "orl430: cannot make a temporary file: %s\n", strerror(errno));
         if (o->has_output) atomabort(&af);
+        if (chart.f) atomabort(&chart);
         return 1;
     }
 
@@ -481,7 +582,7 @@ int tabrun(const struct orlopts *o) {
     // The events, phenomena and eclipse tables are written by their runs alone, in every format.
     dup2(fileno(o->format == FMT_REPORT && !o->events && !o->phenomena && !o->eclipses ? out : diag),
          STDOUT_FILENO);
-    int rc = run(o, out, diag, msg);
+    int rc = run(o, out, chart.f, diag, msg);
     // A whole catalogue's table with refused entries is written all the same.
     const int done = rc == CATRUN_REFUSED ? CATRUN_REFUSED : 0;
     if (rc == CATRUN_REFUSED) rc = 0;
@@ -493,7 +594,7 @@ int tabrun(const struct orlopts *o) {
 
     if (rc == 0 && fflush(out) != 0) rc = -1;
     if (rc != 0) {
-        copyfile(diag, stderr);
+        if (rc > 0 && rc != 2) copyfile(diag, stderr);  // the reason of a failed date
         if (rc < 0)
             fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
         else if (rc == 2)  // a name that finds no object: a usage error
@@ -505,24 +606,60 @@ int tabrun(const struct orlopts *o) {
             atomabort(&af);
         else
             fclose(out);
+        if (chart.f) atomabort(&chart);
         return rc == 2 ? 2 : 1;
     }
     fclose(diag);
+    // The table first; the chart only once the table is in place.
     if (o->has_output) {
         if (atomcommit(&af) != 0) {
             fprintf(stderr, "orl430: --output %s: %s\n", o->output, strerror(errno));
+            if (chart.f) atomabort(&chart);
             return 1;
         }
-        return done;
+    } else {
+        int bad = copyfile(out, stdout) != 0 || fflush(stdout) != 0;
+        fclose(out);
+        if (bad) {
+            fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
+            if (chart.f) atomabort(&chart);
+            return 1;
+        }
     }
-    int bad = copyfile(out, stdout) != 0 || fflush(stdout) != 0;
-    fclose(out);
-    if (bad) {
-        fprintf(stderr, "orl430: cannot write the table: %s\n", strerror(errno));
+    if (chart.f && atomcommit(&chart) != 0) {
+        fprintf(stderr, "orl430: --chart %s: %s\n", o->chart, strerror(errno));
         return 1;
     }
     return done;
 }
+
+namespace {
+
+// A standard stream closed at start is held by /dev/null opened for the
+// other direction, so that no file the run opens takes its number: writes
+// to a closed standard output then fail, as they must, instead of landing
+// in a temporary file.
+void holdclosed(void) {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int h = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (h >= 0 && h != fd) {
+            dup2(h, fd);
+            close(h);
+        }
+    }
+}
+
+// At the dialogue's exit, wherever it comes from: output that could not be
+// written makes the status 1.
+void checkstdout(void) {
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "orl430: write error: %s\n", strerror(errno ? errno : EIO));
+        _exit(1);
+    }
+}
+
+}  // namespace
 
 int orlcli(int argc, char *const argv[]) {
     // Output to a file or a pipe in large blocks (a terminal keeps its own
@@ -531,6 +668,10 @@ int orlcli(int argc, char *const argv[]) {
     if (!isatty(STDOUT_FILENO)) setvbuf(stdout, obuf, _IOFBF, sizeof obuf);
     struct orlopts o;
     char err[OPTERRLEN];
+    holdclosed();
+    // A file-size limit makes a write fail (and be reported) instead of
+    // killing the program.
+    signal(SIGXFSZ, SIG_IGN);
     if (parseopts(argc, argv, &o, err) != 0) {
         fprintf(stderr, "%s\nTry 'orl430 --help' for more information.\n", err);
         return 2;
@@ -543,7 +684,9 @@ int orlcli(int argc, char *const argv[]) {
     }
     if (o.has_check) {
         const int rc = checkeph(o.check, stdout, stderr);
-        return fflush(stdout) == 0 ? rc : 1;
+        if (fflush(stdout) == 0 && !ferror(stdout)) return rc;
+        fprintf(stderr, "orl430: write error: %s\n", strerror(errno ? errno : EIO));
+        return 1;
     }
     if (o.has_ephemeris && strlen(o.ephemeris) >= sizeof defile) {
         fprintf(stderr, "orl430: --ephemeris: the name is longer than %d characters\n",
@@ -551,21 +694,31 @@ int orlcli(int argc, char *const argv[]) {
         return 2;
     }
     if (o.has_config && !o.table) {
-        FILE *f = fopen(o.config, "r");
+        int notregular;
+        FILE *f = openregular(o.config, &notregular);
         if (!f) {
-            fprintf(stderr, "orl430: --config %s: %s\n", o.config, strerror(errno));
+            fprintf(stderr, "orl430: --config %s: %s\n", o.config,
+                    notregular ? "not a regular file" : strerror(errno));
             return 1;
         }
         fclose(f);
     }
     if ((o.events || o.phenomena) && o.has_tz && !o.tz.isoffset) {
         struct tzone z;
-        if (zone_parse(o.tz.name, &z) != 0) {
-            fprintf(stderr, "orl430: --tz %s: no such time zone in the system's tz database\n"
-                            "Try 'orl430 --help' for more information.\n", o.tz.name);
+        int zr = zone_parse(o.tz.name, &z);
+        if (zr != 0) {
+            fprintf(stderr, "orl430: --tz %s: %s\nTry 'orl430 --help' for more information.\n", o.tz.name,
+                    strncmp(o.tz.name, "right/", 6) == 0 ? "the zone counts leap seconds, so its clock is not UT plus an offset; "
+                               "take the zone of the same name outside right/"
+                             : "no such time zone in the system's tz database");
             return 2;
         }
     }
-    if (!o.table) return orlmain(&o);
+    if (!o.table) {
+        atexit(checkstdout);
+        int rc = orlmain(&o);
+        checkstdout();
+        return rc;
+    }
     return tabrun(&o);
 }

@@ -132,7 +132,7 @@ static bool opende(void) {
         }
         if (!memchr(defile, '\0', sizeof defile)) return false;
         derefused = true;
-        const int fd = open(defile, O_RDONLY);
+        const int fd = open(defile, O_RDONLY | O_NONBLOCK);  // no wait on a FIFO
         if (fd < 0) {
             tell("Can't find DE file <%s>", defile);
             continue;

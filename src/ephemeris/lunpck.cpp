@@ -32,7 +32,7 @@ int lpopen() {
     spkclose(lpf);
     lpf = nullptr;
     lpname.clear();
-    const int fd = open(lpfile, O_RDONLY);
+    const int fd = open(lpfile, O_RDONLY | O_NONBLOCK);  // no wait on a FIFO
     if (fd < 0) {
         say("Can't open lunar orientation file <%s>", lpfile);
         return -1;

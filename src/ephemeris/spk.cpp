@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -55,6 +56,11 @@ constexpr double JD2000 = 2451545.0;
 constexpr double DAYSEC = 86400.0;
 constexpr int MAXCOEF = 64;  // coefficients per component
 constexpr int NSLOT = 4;     // records kept per segment
+// Largest sum of a component's coefficients in absolute value that a record
+// may hold: kilometres (or km/s) well beyond any body of a planetary file
+// (Pluto stays within 7.5e9 km), radians of any orientation angle.  A record
+// beyond it, or with a coefficient that is not finite, is damaged.
+constexpr double COEFSUM_MAX = 1e12;
 constexpr int NCHEB = 4;     // normalised times whose polynomials are kept
 constexpr int NDONE = 2;     // states kept per segment
 
@@ -229,7 +235,7 @@ bool readdir(spkfile &f, long long size, char *why, size_t nwhy) {
 
     const int per = 125 / (nd + (ni + 1) / 2);  // summaries in one record
     const long long nrec = size / 1024;          // whole records in the file
-    std::vector<bool> seen(static_cast<size_t>(nrec) + 1, false);
+    std::set<int> seen;  // in proportion to the summary records, not to the file
     int recno = geti(frec + 76, f.swap);
     if (recno < 0) {
         say(why, nwhy, "first summary record %d is not a record number", recno);
@@ -241,11 +247,10 @@ bool readdir(spkfile &f, long long size, char *why, size_t nwhy) {
                 "truncated?)", recno, nrec);
             return false;
         }
-        if (seen[recno]) {
+        if (!seen.insert(recno).second) {
             say(why, nwhy, "the summary records form a loop (record %d again)", recno);
             return false;
         }
-        seen[recno] = true;
         unsigned char srec[1024];
         if (!readat(f.fd, srec, sizeof srec, 1024LL * (recno - 1))) {
             say(why, nwhy, "cannot read summary record %d", recno);
@@ -313,6 +318,11 @@ void misfit(const spkfile &f, int k, long long r, double mid, double radius, cha
     const spkseg &s = f.segs[k];
     char name[80];
     segname(f, k, name, sizeof name);
+    if (!std::isfinite(mid) || !std::isfinite(radius)) {
+        say(why, nwhy, "%s, record %lld of %d: damaged record (its midpoint or radius is not a "
+            "finite number)", name, r + 1, s.nrec);
+        return;
+    }
     say(why, nwhy, "%s, record %lld of %d: midpoint %.17g s and radius %.17g s do not match "
         "the segment's start %.17g s and record length %.17g s (corrupt file)", name, r + 1,
         s.nrec, mid, radius, s.init, s.intlen);
@@ -354,9 +364,8 @@ bool readsegs(spkfile &f, long long size, char *why, size_t nwhy) {
     for (int j = 1; j < nseg; j++) {
         const spkseg &a = f.segs[order[j - 1]], &b = f.segs[order[j]];
         if (b.first <= a.last) {
-            say(why, nwhy, "segments %d and %d overlap (words %d to %d and %d to %d)",
-                std::min(order[j - 1], order[j]) + 1, std::max(order[j - 1], order[j]) + 1,
-                a.first, a.last, b.first, b.last);
+            say(why, nwhy, "segments %d (words %d to %d) and %d (words %d to %d) overlap",
+                order[j - 1] + 1, a.first, a.last, order[j] + 1, b.first, b.last);
             return false;
         }
     }
@@ -375,8 +384,17 @@ bool readsegs(spkfile &f, long long size, char *why, size_t nwhy) {
         const double rs = getd(tb + 16, f.swap), nr = getd(tb + 24, f.swap);
         int rsize, nrec;
         if (!whole(rs, rsize) || !whole(nr, nrec)) {
-            say(why, nwhy, "%s: record size %g or record count %g is not a whole number", name,
-                rs, nr);
+            // Each value as what it is: a whole number beyond the counter's
+            // range in full, anything else to its last digit.
+            char a[40], b[40];
+            for (auto p : {std::make_pair(rs, a), std::make_pair(nr, b)}) {
+                if (std::isfinite(p.first) && p.first == std::floor(p.first) && std::fabs(p.first) < 1e300)
+                    snprintf(p.second, 40, "%.0f", p.first);
+                else
+                    snprintf(p.second, 40, "%.17g", p.first);
+            }
+            say(why, nwhy, "%s: record size %s or record count %s is not a whole number from "
+                "%d to %d", name, a, b, INT32_MIN, INT32_MAX);
             return false;
         }
         if (rsize < 1 || nrec < 1) {
@@ -472,6 +490,25 @@ const double *record(spkfile &f, int k, long long r, int *err) {
         *err = SPK_CORRUPT;
         return nullptr;
     }
+    // Each component's coefficients, summed in absolute value, bound the
+    // component over the record: a damaged word shows as a sum that is not
+    // finite or that no body could reach.
+    for (int part = 0; part < (rs - 2) / s.ncoef; part++) {
+        double sum = 0.0;
+        for (int w = 0; w < s.ncoef; w++) sum += std::fabs(b[2 + part * s.ncoef + w]);
+        if (!(sum <= COEFSUM_MAX)) {
+            char name[80];
+            segname(f, k, name, sizeof name);
+            if (std::isfinite(sum))
+                say(f.why, sizeof f.why, "%s, record %lld of %d: damaged record (coefficients of "
+                    "component %d sum to %.3g, beyond any body)", name, r + 1, s.nrec, part + 1, sum);
+            else
+                say(f.why, sizeof f.why, "%s, record %lld of %d: damaged record (a coefficient of "
+                    "component %d is not a finite number)", name, r + 1, s.nrec, part + 1);
+            *err = SPK_CORRUPT;
+            return nullptr;
+        }
+    }
     c.held[j] = r;
     c.used[j] = ++f.tick;
     return b;
@@ -553,7 +590,8 @@ void chebpos(const double *rec, int n, const R *T, R p[3]) {
 
 spkfile *spkopen(const char *path, char *why, size_t nwhy) {
     if (why && nwhy) why[0] = '\0';
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Without waiting on a FIFO: it is refused below as not a regular file.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         say(why, nwhy, "cannot open: %s", strerror(errno));
         return nullptr;

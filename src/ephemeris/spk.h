@@ -38,7 +38,8 @@ enum {
     SPK_TYPE = -3,     // the segment's type is not evaluated here
     SPK_BADREC = -4,   // a PCK record with a half-length that is not positive
     SPK_CORRUPT = -5,  // the record's midpoint or radius is not where its
-                       // segment's INIT and INTLEN put it
+                       // segment's INIT and INTLEN put it, or its coefficients
+                       // are not finite or beyond any body's place (damaged)
 };
 
 // Matches every body in spkhas, spkfind, spkspan and spkunsupported.

@@ -14,6 +14,10 @@ double refrac(double alt) { return refrac_at(make_site(tlong, glat, tlat, trho, 
 double refrac_at(const site &st, double alt) {
     const double atpress = st.atpress, attemp = st.attemp;
     if (alt < -2.0 || alt >= 90.0) return 0.0;
+    // Bennett's pressure factor below is meant for pressures above 80 mb
+    // (it turns negative under them); thinner air, and the 0 mb of an
+    // airless place, take no refraction.
+    if (!(atpress > REFRAC_MINPRESS)) return 0.0;
 
     // High altitudes: the tangent law.
     if (alt > 15.0) return 0.00452 * atpress / ((273.0 + attemp) * std::tan(DTR * alt));

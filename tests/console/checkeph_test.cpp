@@ -131,8 +131,9 @@ TEST(CheckEphemeris, ListsTheExcerptsSpans) {
         {10, "10 Sun", SSB, a, b, "16", "686"},
         {11, "301 Moon", EMB, "2000-01-01", "2030-01-03", "4", "2740"},
         {12, "399 Earth", EMB, "2000-01-01", "2030-01-03", "4", "2740"},
-        {13, "199 Mercury", "1 Mercury barycentre", "1549-12-21", "2650-01-25", "401792", "1"},
-        {14, "299 Venus", "2 Venus barycentre", "1549-12-21", "2650-01-25", "401792", "1"},
+        // JD 2287184.5: 1549 December 21 of the Julian calendar, 1549-12-31 in ISO 8601's.
+        {13, "199 Mercury", "1 Mercury barycentre", "1549-12-31", "2650-01-25", "401792", "1"},
+        {14, "299 Venus", "2 Venus barycentre", "1549-12-31", "2650-01-25", "401792", "1"},
     });
     EXPECT_EQ(out[16].rfind("Usable: serves every object of the program from 2000-01-01 to "
                             "2030-01-03", 0), 0u) << out[16];

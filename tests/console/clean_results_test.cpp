@@ -182,8 +182,8 @@ TEST(CleanEnd, LibrationFailureAfterAnotherObject) {
 }
 
 // Prompt values that overflow are refused and the earlier value stands:
-// the date prompts with "Year out of range.", the interval with its own
-// line.  A second pass then offers the kept value and works as usual.
+// the date prompts with "Year out of range." (a month outside 1-12 with
+// "Month out of range."), the interval with its own line.  A second pass then offers the kept value and works as usual.
 TEST(CleanEnd, OverflowingPromptValuesAreRefused) {
     struct Case {
         const char *what;
@@ -200,8 +200,12 @@ TEST(CleanEnd, OverflowingPromptValuesAreRefused) {
         {"day 1e308", pass("2000", "1", "1e308", "0", "1", 1, 11),
          "Day.fraction (1.000000) ? Year out of range.\n", "Julian day 0.0000000\n",
          "Day.fraction (1.000000) ? "},
-        {"month past the calendar", pass("53994", "13", "1", "0", "1", 1, 11),
-         "Day.fraction (1.000000) ? Year out of range.\n", "Julian day 0.0000000\n",
+        // A month outside 1-12 is refused at once, before the day is asked.
+        {"month 13", "53994\n13\n0\n0\n0\n1\n1\n11\n",
+         "Month (1-12) (1) ? Month out of range.\n", "Julian day 0.0000000\n",
+         "Month (1-12) (1) ? "},
+        {"month 0", "2000\n0\n0\n0\n0\n1\n1\n11\n",
+         "Month (1-12) (1) ? Month out of range.\n", "Julian day 0.0000000\n",
          "Month (1-12) (1) ? "},
         {"day before the calendar", pass("-4713", "1", "0.5", "0", "1", 1, 11),
          " Julian Calendar assumed.\nYear out of range.\n", "Julian day 0.0000000\n",

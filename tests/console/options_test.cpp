@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/eventstab.h"
 #include "console/options.h"
 #include "phenomena/phenomena.h"
 #include "reduction/iau2006.h"
@@ -37,14 +38,16 @@ TEST(Options, Dates) {
         {"2026-12-23T20:00:30.25", 0, 0, 2026, 12, 23, 20, 0, 30.25},
         {"2026-12-23 06:07:08", 0, 0, 2026, 12, 23, 6, 7, 8},
         {"-0500-03-01", 0, 0, -500, 3, 1, 0, 0, 0},
-        {"-4713-01-01T00:00", 0, 0, -4713, 1, 1, 0, 0, 0},
+        {"-4713-11-24T00:00", 0, 0, -4713, 11, 24, 0, 0, 0},  // JD -0.5
         {"53994-12-31T23:59:59.999", 0, 0, 53994, 12, 31, 23, 59, 59.999},
+        // ISO 8601: the Gregorian calendar throughout, astronomical years.
         {"1582-10-04", 0, 0, 1582, 10, 4, 0, 0, 0},
+        {"1582-10-10", 0, 0, 1582, 10, 10, 0, 0, 0},
         {"1582-10-15", 0, 0, 1582, 10, 15, 0, 0, 0},
-        {"1500-02-29", 0, 0, 1500, 2, 29, 0, 0, 0},    // Julian leap year
         {"2000-02-29", 0, 0, 2000, 2, 29, 0, 0, 0},
-        {"-0001-02-29", 0, 0, -1, 2, 29, 0, 0, 0},     // 1 B.C. is a leap year
-        {"-0005-02-29", 0, 0, -5, 2, 29, 0, 0, 0},     // and so is 5 B.C.
+        {"0000-01-01", 0, 0, 0, 1, 1, 0, 0, 0},        // 1 B.C.
+        {"0000-02-29", 0, 0, 0, 2, 29, 0, 0, 0},       // divisible by 400: a leap year
+        {"-0004-02-29", 0, 0, -4, 2, 29, 0, 0, 0},     // 5 B.C.
         {"JD2461033.5", 1, 2461033.5, 0, 0, 0, 0, 0, 0},
         {"jd2461033.5", 1, 2461033.5, 0, 0, 0, 0, 0, 0},
         {"JD2461033", 1, 2461033.0, 0, 0, 0, 0, 0, 0},
@@ -62,9 +65,10 @@ TEST(Options, Dates) {
         {"-0002-02-29", "no such day"},  // 2 B.C.
         {"2026-04-31", "no such day"},
         {"2026-01-00", "no such day"},
-        {"1582-10-05", "left out of the calendar"},
-        {"1582-10-14", "left out of the calendar"},
-        {"0000-01-01", "no year 0"},
+        {"1500-02-29", "no such day"},   // a leap year only in the Julian calendar
+        {"-0001-02-29", "no such day"},  // 2 B.C.
+        {"-0100-02-29", "no such day"},
+        {"-4713-11-23T23:59", "-4713-11-24"},  // before JD -0.5
         {"-4714-12-31", "year must be -4713 to 53994"},
         {"53995-01-01", "year must be -4713 to 53994"},
         {"2026-12-23T24:00", "hour must be 00 to 23"},
@@ -114,6 +118,27 @@ TEST(Options, Dates) {
     }
 }
 
+// An ISO 8601 --start is one instant and one day for the table and for the
+// events table: the proleptic Gregorian date of erfa.cal2jd.
+TEST(Options, IsoDatesNameOneDayInBothTables) {
+    const struct {
+        const char *s;
+        double jd;
+    } cases[] = {
+        {"1000-03-01", 2086361.5}, {"0000-01-01", 1721059.5}, {"-0001-12-31", 1721058.5},
+        {"1582-10-10", 2299155.5}, {"2026-12-23T18:00", 2461398.25},
+    };
+    tzone utc;
+    ASSERT_EQ(zone_parse("Z", &utc), 0);
+    for (const auto &c : cases) {
+        orlopts o;
+        memset(&o, 0, sizeof o);
+        ASSERT_EQ(parsedate(c.s, &o.start), nullptr) << c.s;
+        EXPECT_EQ(optjd(&o.start), c.jd) << c.s;
+        EXPECT_EQ(events_first_date(&o, &utc), (long)std::floor(c.jd + 0.5)) << c.s;
+    }
+}
+
 TEST(Options, Steps) {
     struct Case {
         const char *s;
@@ -151,6 +176,8 @@ TEST(Options, SitesAndWeather) {
         {"-71.13,42.17,120", -71.13, 42.17, 120, 1},
         {"360,90,-10.5", 360, 90, -10.5, 1},
         {"-360,-90", -360, -90, 0, 0},
+        {"0,0,-500", 0, 0, -500, 1},  // the configuration file's range of heights
+        {"0,0,10000", 0, 0, 10000, 1},
     };
     for (const Site &c : sites) {
         double lon = -1, lat = -1, height = 0;
@@ -173,6 +200,9 @@ TEST(Options, SitesAndWeather) {
         {"1, 2", "expected LON,LAT"},
         {"400,0", "longitude must be -360 to 360"},
         {"0,90.5", "latitude must be -90 to 90"},
+        {"0,0,10000.5", "the height must be -500 to 10000 metres"},
+        {"0,0,-501", "the height must be -500 to 10000 metres"},
+        {"0,0,1e9", "the height must be -500 to 10000 metres"},
     };
     for (const Bad &c : badsites) {
         double lon, lat, height;
@@ -189,6 +219,8 @@ TEST(Options, SitesAndWeather) {
     const Weather weather[] = {
         {"20,1013", 20, 1013},
         {"-40.5,0", -40.5, 0},
+        {"-100,1100", -100, 1100},  // the configuration file's ranges
+        {"70,0", 70, 0},
     };
     for (const Weather &c : weather) {
         double t = -1, p = -1;
@@ -200,8 +232,10 @@ TEST(Options, SitesAndWeather) {
         {"20", "expected TEMP,PRESSURE"},
         {"20,1013,5", "expected TEMP,PRESSURE"},
         {"warm,1013", "expected TEMP,PRESSURE"},
-        {"-273.15,1000", "above -273.15"},
-        {"20,-1", "pressure must be 0"},
+        {"-273.15,1000", "temperature must be -100 to 70 C"},
+        {"70.1,1000", "temperature must be -100 to 70 C"},
+        {"20,-1", "pressure must be 0 to 1100 millibars"},
+        {"20,1e6", "pressure must be 0 to 1100 millibars"},
     };
     for (const Bad &c : badweather) {
         double t, p;
@@ -464,6 +498,8 @@ TEST(Options, CommandLines) {
         {{"--output="}, 2, "--output '': expected a file name", nullptr},
         {{"--site", "200,100"}, 2, "--site '200,100': the latitude", nullptr},
         {{"--weather", "20"}, 2, "--weather '20': expected TEMP,PRESSURE", nullptr},
+        {{"--delta-t", "1e8"}, 2, "--delta-t '1e8': Delta T must be -1e+07 to 1e+07 seconds", nullptr},
+        {{"--delta-t", "-10000001"}, 2, "Delta T must be -1e+07 to 1e+07 seconds", nullptr},
         {{"--delta-t", "lots"}, 2, "--delta-t 'lots': expected seconds", nullptr},
         {{"--step", "fast"}, 2, "--step 'fast': expected days", nullptr},
         {{"--step", "1e300"}, 2, "--step '1e300': the interval is longer than the calendar", nullptr},

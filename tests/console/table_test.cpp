@@ -531,15 +531,16 @@ TEST(Table, IsoTimeOfJulianDates) {
     const Case cases[] = {
         {2451545.0, "2000-01-01T12:00:00.000"},
         {2436116.31, "1957-10-04T19:26:24.000"},
-        {1842713.0, "0333-01-27T12:00:00.000"},
-        {1507900.13, "-0585-05-28T15:07:12.000"},  // astronomical year -584
-        {2299160.5, "1582-10-15T00:00:00.000"},    // first Gregorian day
-        {2299159.5, "1582-10-04T00:00:00.000"},    // last Julian day
-        {1721423.5, "0001-01-01T00:00:00.000"},
-        {1721422.5, "-0001-12-31T00:00:00.000"},  // 1 B.C.
-        {1721057.5, "-0001-01-01T00:00:00.000"},  // 1 B.C. is a leap year
-        {0.0, "-4713-01-01T12:00:00.000"},
-        {-0.5, "-4713-01-01T00:00:00.000"},
+        // ISO 8601: proleptic Gregorian, astronomical years (erfa.jd2cal).
+        {1842713.0, "0333-01-28T12:00:00.000"},
+        {1507900.13, "-0584-05-22T15:07:12.000"},
+        {2299160.5, "1582-10-15T00:00:00.000"},
+        {2299159.5, "1582-10-14T00:00:00.000"},
+        {1721423.5, "0000-12-30T00:00:00.000"},
+        {1721058.5, "-0001-12-31T00:00:00.000"},  // 2 B.C.
+        {1720692.5, "-0002-12-30T00:00:00.000"},
+        {0.0, "-4713-11-24T12:00:00.000"},
+        {-0.5, "-4713-11-24T00:00:00.000"},
         {2451544.5 - 1e-9, "2000-01-01T00:00:00.000"},  // rounds up across midnight
         {2451545.0 + 0.0004 / 86400.0, "2000-01-01T12:00:00.000"},
         {2451545.0 + 0.0006 / 86400.0, "2000-01-01T12:00:00.001"},
@@ -671,9 +672,10 @@ TEST(AtomFile, AbortLeavesTheOldFile) {
 TEST(AtomFile, FailedRenameLeavesNothing) {
     TempDir dir;
     std::string target = dir.file("out");
-    ASSERT_EQ(mkdir(target.c_str(), 0755), 0);  // a directory cannot be replaced by a file
     atomfile a;
     ASSERT_EQ(atomopen(&a, target.c_str()), 0);
+    // Made while the data is written: a directory cannot be replaced by a file.
+    ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
     fputs("rows\n", a.f);
     errno = 0;
     EXPECT_EQ(atomcommit(&a), -1);
@@ -693,6 +695,7 @@ TEST(AtomFile, OpenFailures) {
     const Case cases[] = {
         {dir.file("missing/t.csv"), ENOENT},
         {dir.path + "/", EISDIR},
+        {dir.path, EISDIR},  // a directory, named without the slash
         {"", ENOENT},
         {std::string(5000, 'a'), ENAMETOOLONG},
     };

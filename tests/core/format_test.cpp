@@ -12,6 +12,7 @@
 #include "console/printing.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "time/calendar.h"
 #include "console/dms.h"
 #include "console/kfiles.h"
@@ -46,7 +47,9 @@ TEST(Hms, Formats) {
         // Seconds that round to 60.000 carry into minutes and hours.
         {hmsrad(12, 59, 59.9996), " 13h 00m 00.000s  "},
         {hmsrad(3, 14, 59.9999), "  3h 15m 00.000s  "},
-        {2 * PI - 1e-12, " 24h 00m 00.000s  "},
+        // A hair below 24h is 0h, as the angle is.
+        {2 * PI - 1e-12, "  0h 00m 00.000s  "},
+        {hmsrad(23, 59, 59.9996), "  0h 00m 00.000s  "},
     };
     for (const Case &c : cases) EXPECT_EQ(printed([&] { hms(c.x); }), c.text) << c.x;
 }
@@ -60,8 +63,11 @@ TEST(Dms, Formats) {
         {0.0, "    0d 00' 00.00\"  "},
         {dmsrad(123, 4, 5.67), "  123d 04' 05.67\"  "},
         {-dmsrad(45, 59, 1.5), " - 45d 59' 01.50\"  "},
-        // No rounding carry: seconds just below 60 print as 60.00.
-        {dmsrad(10, 0, 59.996), "   10d 00' 60.00\"  "},
+        // Seconds that round to 60.00 carry into minutes and degrees.
+        {dmsrad(10, 0, 59.996), "   10d 01' 00.00\"  "},
+        {dmsrad(0, 59, 59.996), "    1d 00' 00.00\"  "},
+        {-dmsrad(89, 59, 59.999), " - 90d 00' 00.00\"  "},
+        {dmsrad(10, 0, 59.994), "   10d 00' 59.99\"  "},
     };
     for (const Case &c : cases) EXPECT_EQ(printed([&] { dms(c.x); }), c.text) << c.x;
 }
@@ -218,4 +224,28 @@ TEST(AngleHelpers, Reductions) {
     };
     for (const Case &c : cases)
         EXPECT_NEAR(zatan2(c.x, c.y), c.a, 1e-15) << c.x << "," << c.y;
+}
+
+// Names are cut at a character boundary of UTF-8 text, never inside a
+// sequence; in a heading control characters show as '?'.
+TEST(Names, CutAtCharacterBoundariesAndShownPrintable) {
+    struct Case {
+        const char *s;
+        size_t max;
+        size_t len;
+    } cases[] = {
+        {"Ceres", 15, 5},
+        {"Ceres", 3, 3},
+        {"abcdefghijklmn\xc3\xa9", 15, 14},          // e-acute would be split: left out
+        {"abcdefghijklm\xc3\xa9", 15, 15},           // it fits whole
+        {"abcdefghijkl\xe2\x82\xac", 14, 12},        // the euro sign, three bytes
+        {"abcdefghijk\xf0\x9f\x8c\x99", 14, 11},     // a four-byte sequence
+        {"abcdefghijk\xf0\x9f\x8c\x99x", 15, 15},
+        {"\xc3\xa9\xc3\xa9", 1, 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(utf8cut(c.s, c.max), c.len) << c.s << " " << c.max;
+    char buf[16];
+    EXPECT_STREQ(headingname("Ceres\x1b[31m\x7f", buf, sizeof buf), "Ceres?[31m?");
+    EXPECT_STREQ(headingname("abcdefghijklmn\xc3\xa9", buf, sizeof buf), "abcdefghijklmn");
+    EXPECT_STREQ(headingname("M\xc3\xa9nard", buf, sizeof buf), "M\xc3\xa9nard");
 }

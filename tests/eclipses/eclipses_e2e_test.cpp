@@ -402,13 +402,16 @@ TEST(Eclipses, ChartDrawsTheDiscs) {
 TEST(Eclipses, Errors) {
     RunSetup s;
     s.ini = default_ini();
-    s.args = {"--eclipses", "--start", "1950-01-01", "--end", "1961-01-01", "--format", "csv", "--output", "t.csv"};
+    s.args = {"--eclipses", "--start", "1950-01-01", "--end", "1961-01-01", "--format", "csv",
+              "--output", "t.csv", "--chart", "t.svg"};
     RunResult r = run_orl430(s);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("covers 1959-12-10 to 2060-01-30"), std::string::npos) << r.err;
     bool exists = true;
     left_file(r, "t.csv", &exists);
+    EXPECT_FALSE(exists);
+    left_file(r, "t.svg", &exists);
     EXPECT_FALSE(exists);
 
     RunSetup n;

@@ -582,12 +582,15 @@ TEST_F(SpkFixture, BadFilesAreRefusedWithTheReason) {
         {"first after last", 0, s1 + 32, m.addr[1].second + 1.0, nullptr,
          "segment 2 (body 301 relative to 3): first word address"},
         {"overlap", 0, Small::summary(2) + 32, m.addr[1].second * 1.0, nullptr,
-         "segments 2 and 3 overlap"},
+         "segments 2 (words 785 to 952) and 3 (words 952 to 1120) overlap"},
         {"record size", 1, m.trailer(0, 2), 36, nullptr,
          "segment 1 (body 10 relative to 0): record size 36 does not fit type 2"},
         {"record size not whole", 1, m.trailer(0, 2), 35.5, nullptr, "not a whole number"},
         {"record count", 1, m.trailer(0, 3), 5, nullptr, "5 records of 35 words"},
         {"record count negative", 1, m.trailer(0, 3), -4, nullptr, "not positive"},
+        // A whole number beyond the counter, printed as the integer it is.
+        {"record count too large", 1, m.trailer(0, 3), 3e9, nullptr,
+         "record count 3000000000 is not a whole number from"},
         {"record length", 1, m.trailer(0, 1), 0, nullptr, "records begin at"},
         {"span beyond records", 1, s0 + 8, fixet(S + 40), nullptr, "reaches outside its records"},
         {"type 3 record size", 0, s1 + 28, 3, nullptr, "record size 41 does not fit type 3"},
@@ -663,6 +666,50 @@ TEST_F(SpkFixture, DamagedRecordIsRefusedWhenFirstUsed) {
         EXPECT_NE(strstr(spkwhy(f), "(corrupt file)"), nullptr) << spkwhy(f);
         // Asked again, still refused (nothing of it was kept).
         EXPECT_EQ(spkstate(f, 10, 0, J, au, x, xv), SPK_CORRUPT);
+        expect_jpl(f, 10, 0, J - 16.0, 10);
+        expect_jpl(f, 10, 0, J + 16.0, 10);
+        spkclose(f);
+    }
+}
+
+// A coefficient that a flipped bit or a write gone wrong made non-finite or
+// absurd: the record is damaged, its date refused and nothing returned; the
+// records around it still serve.
+TEST_F(SpkFixture, RecordWithAbsurdCoefficientsIsDamaged) {
+    const fixseg sun = cut(10, S - 64, S + 64);  // 16-day records
+    const int ncoef = (sun.rsize - 2) / 3;
+    struct Case {
+        const char *name;
+        int word;  // word of record 3 (0 midpoint, 1 radius, then the coefficients)
+        int bit;   // exponent bit flipped; -1: NaN, -2: infinity
+    } cases[] = {{"NaN in x", 2, -1}, {"infinity in z", 2 + 2 * ncoef + 1, -2},
+                 {"NaN radius", 1, -1}, {"infinite midpoint", 0, -2},
+                 {"exponent bit 61 of y's first", 2 + ncoef, 61},
+                 {"exponent bit 60 of x's first", 2, 60}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fixseg bad = sun;
+        double &w = bad.words[2 * bad.rsize + c.word];
+        if (c.bit == -1) {
+            w = std::nan("");
+        } else if (c.bit == -2) {
+            w = INFINITY;
+        } else {
+            uint64_t u;
+            memcpy(&u, &w, 8);
+            u ^= 1ULL << c.bit;
+            memcpy(&w, &u, 8);
+        }
+        const std::string p = path("damaged.bsp");
+        fixwrite(p, {bad});
+        spkfile *f = open_or_fail(p);
+        ASSERT_TRUE(f);
+        const double J = fixjd(sun.init) + 2 * 16 + 3.0;  // inside record 3
+        double x[3] = {7, 7, 7}, xv[3] = {7, 7, 7};
+        EXPECT_EQ(spkstate(f, 10, 0, J, au, x, xv), SPK_CORRUPT);
+        EXPECT_EQ(x[0], 7.0);
+        EXPECT_NE(strstr(spkwhy(f), "segment 1 (body 10 relative to 0), record 3 of 8: damaged "
+                                    "record"), nullptr) << spkwhy(f);
         expect_jpl(f, 10, 0, J - 16.0, 10);
         expect_jpl(f, 10, 0, J + 16.0, 10);
         spkclose(f);

@@ -244,7 +244,11 @@ TEST(Librations, RecordThatIsNotNumbersPrintsOnlyTheError)
 
     strcpy(lpfile, tmp.c_str());
     std::string out = report_for(jd);
-    EXPECT_EQ(out, "Error, the lunar libration angles could not be computed for this date.\n");
+    // The record is named as damaged, and no angle is printed from it.
+    EXPECT_EQ(out, "Lunar orientation file <" + tmp + ">: segment 1 (body 31002), record " +
+                       std::to_string(k + 1) + " of " + std::to_string((long)trailer[3]) +
+                       ": damaged record (a coefficient of component 1 is not a finite number)\n"
+                       "Error, jpl() returned -2\n");
     std::remove(tmp.c_str());
     strcpy(lpfile, bpc().c_str());
 }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,6 +138,17 @@ RunResult run_orl430(const RunSetup &setup) {
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (setup.stdout_to == "-") {
+            close(1);
+        } else if (!setup.stdout_to.empty()) {
+            int to = open(setup.stdout_to.c_str(), O_WRONLY);
+            if (to < 0) _exit(127);
+            dup2(to, 1);
+        }
+        if (setup.fsize_limit >= 0) {
+            struct rlimit rl = {(rlim_t)setup.fsize_limit, (rlim_t)setup.fsize_limit};
+            if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(127);
+        }
         setenv("XDG_CONFIG_HOME", (r.dir + "/.xdg-config").c_str(), 1);
         setenv("XDG_DATA_HOME", (r.dir + "/.xdg-data").c_str(), 1);
         for (auto &e : setup.env) setenv(e.first.c_str(), e.second.c_str(), 1);

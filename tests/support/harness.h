@@ -32,6 +32,10 @@ struct RunSetup {
     // Environment variables set for the run: (name, value).  XDG_CONFIG_HOME
     // and XDG_DATA_HOME point into the run's directory unless given.
     std::vector<std::pair<std::string, std::string>> env;
+    // Standard output: "" for a file the result reads back, "-" for closed,
+    // else a path to open for writing (such as /dev/full).
+    std::string stdout_to;
+    long fsize_limit = -1;  // RLIMIT_FSIZE of the run, bytes; -1 for none
 };
 
 // Contents of the file name left in the run's directory ("" when absent).

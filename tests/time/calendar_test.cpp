@@ -130,6 +130,11 @@ TEST(Jtocal, DateLines) {
         {4747.5, "4701 B.C. December 31 Wednesday  0h 00m 00.000s  \n"},
         {4748.5, "4700 B.C. January 1 Thursday  0h 00m 00.000s  \n"},
         {-1.0, "4714 B.C. December 31 Sunday 12h 00m 00.000s  \n"},
+        // A time of day that rounds up to 24h is the next date's 0h.
+        {2461406.5 - 0.0002 / 86400.0, "2027 January 1 Friday  0h 00m 00.000s  \n"},
+        {2299160.5 - 1e-9, "1582 October 15 Friday  0h 00m 00.000s  \n"},
+        {4748.5 - 1e-9, "4700 B.C. January 1 Thursday  0h 00m 00.000s  \n"},
+        {2461406.5 - 0.0006 / 86400.0, "2026 December 31 Thursday 23h 59m 59.999s  \n"},
     };
     for (const Case &c : cases) EXPECT_EQ(jtocal_line(c.J), c.line) << c.J;
 }

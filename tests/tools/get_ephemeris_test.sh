@@ -207,5 +207,30 @@ done
 run "usage" 2 de999
 has "usage" "unknown ephemeris 'de999'"
 
+# A fresh clone before any build (no build/orl430, none on PATH): the files
+# are fetched and checked by their headers, and the tool says so; a file
+# that is not a DAF file is still refused.
+if ! command -v orl430 >/dev/null 2>&1; then
+  mkdir -p "$t/clone/tools"
+  cp "$tool" "$t/clone/tools/get-ephemeris"
+  fresh() {  # fresh NAME EXPECTED-STATUS ARGS...
+    what=$1 want=$2
+    shift 2
+    env -u ORL430 "$t/clone/tools/get-ephemeris" "$@" >"$t/out" 2>&1
+    got=$?
+    [ "$got" -eq "$want" ] || { fail "$what: status $got, not $want"; cat "$t/out"; }
+  }
+  fresh "fresh clone" 0 --base "$url/good" --dir "$t/fresh"
+  has "fresh clone" "headers are checked, not their contents"
+  has "fresh clone" "orl430 --check-ephemeris FILE"
+  only "$t/fresh" de440s.bsp moon_pa_de440_200625.bpc
+  cmp -s "$excerpt" "$t/fresh/de440s.bsp" || fail "fresh clone: de440s.bsp differs"
+  mkdir -p "$www/text/spk/planets" "$www/text/pck"
+  echo "not an ephemeris" >"$www/text/spk/planets/de440s.bsp"
+  fresh "fresh clone, not a DAF file" 1 --base "$url/text" --dir "$t/fresh-text"
+  has "fresh clone, not a DAF file" "not a DAF file"
+  only "$t/fresh-text"
+fi
+
 [ "$fails" -eq 0 ] || { echo "$fails failures"; exit 1; }
 echo "all passed"

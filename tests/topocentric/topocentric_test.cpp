@@ -218,6 +218,22 @@ TEST(Refrac, SolvesBennettsRelationNearTheHorizon) {
     EXPECT_NEAR(refrac(0.0), 0.46203, 1.0 / 3600.0);
 }
 
+// Without air there is no refraction: at 0 mb, and below the pressures the
+// formula serves, nothing at any altitude (no negative low branch, no jump
+// at 15 degrees); just above them, a little and never less than nothing.
+TEST(Refrac, NoAtmosphereNoRefraction) {
+    for (double p : {0.0, 10.0, 79.9, 80.0}) {
+        quiet_site();
+        atpress = p;
+        for (double h : {-2.0, -1.0, 0.0, 4.0, 14.999, 15.0, 15.001, 30.0, 89.0})
+            EXPECT_EQ(refrac(h), 0.0) << p << " mb, " << h << " deg";
+    }
+    quiet_site();
+    atpress = 81.0;
+    for (double h : {-1.0, 0.0, 4.0, 14.999, 15.001, 30.0}) EXPECT_GE(refrac(h), 0.0) << h;
+    quiet_site();
+}
+
 // ---- diurnal corrections ----
 
 TEST(Diurnal, AberrationLeavesRightAscensionAtThePole) {
