@@ -362,6 +362,7 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
         redchain = CHAIN_IAU2006;
     }
     applyopts(o, 0);
+    if (o->has_threads) work_threads = o->threads;
     kfindfiles();
     if (int clash = inputclash(o, path, msg)) return clash;
     {
