@@ -356,7 +356,7 @@ int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp,
                 d->rows[0] = state_row(jdn0 + k, "date", "no_such_date");
                 d->n = 1;
             } else if ((d->n = date_events(tg, jdn0 + k, t0, t1, d->rows, &pi)) < 0) {
-                d->state = 2;
+                d->state = d->n == -2 ? 3 : 2;
             }
         } catch (...) {
             d->fault = std::current_exception();
@@ -382,10 +382,11 @@ int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp,
             if (d.state != 0) {
                 char date[24];
                 civil_date(jdn0 + k, date, sizeof date);
-                std::fprintf(err, d.state == 1
-                                      ? "orl430: %s: the date lies beyond the time zone's calendar\n"
-                                      : "orl430: %s: the search of the date's events failed\n",
-                             date);
+                static const char *const why[] = {
+                    "", "the date lies beyond the time zone's calendar",
+                    "the search of the date's events failed",
+                    "more crossings of a level than a date's table keeps"};
+                std::fprintf(err, "orl430: %s: %s\n", date, why[d.state]);
                 return 1;
             }
             for (int i = 0; i < d.n && status == 0; i++)
@@ -430,6 +431,10 @@ int date_events(const struct target *tg, long jdn, double t0, double t1, struct 
     if (dayevents(pi ? isample : sample, pi ? (void *)&is : const_cast<struct target *>(tg), t0,
                   t1, TWILIGHT, sun ? 3 : 0, &d) != 0)
         return -1;
+    // Crossings or transits beyond what a day keeps are said, not dropped.
+    bool lost = d.lost_transits > 0;
+    for (int k = 0; k < d.nlevels; k++) lost = lost || d.level[k].lost > 0;
+    if (lost) return -2;
     int n = 0;
     std::vector<evrow> timed;
     for (int k = 0; k < d.nlevels; k++) {
