@@ -1,6 +1,7 @@
 // The events table: each local civil date searched by the day-events module
 // on the object's topocentric altitude from the reduction, printed in UT and
 // in the local time of the zone; and the visibility chart.
+#include "console/printing.h"
 #include "console/eventstab.h"
 
 #include "console/orl200.h"
@@ -560,7 +561,7 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
             char date[24];
             civil_date(jdn0 + count - 1, date, sizeof date);
             std::fprintf(err, "orl430: the ephemeris %s cannot serve the last date, %s: it covers JD "
-                              "%.1f to %.1f TT\n", defile, date, J0, J1);
+                              "%.1f to %.1f TT\n", shown_name(defile).c_str(), date, J0, J1);
             return 1;
         }
     }
@@ -579,7 +580,7 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
         } else {
             defailed(e, err);
             std::fprintf(err, "orl430: the ephemeris %s cannot serve JD %.7f TT\n",
-                         defile[0] ? defile : "(none)", e.J);
+                         defile[0] ? shown_name(defile).c_str() : "(none)", e.J);
         }
         status = 1;
     }

@@ -311,7 +311,7 @@ void defailed(const deerror &e, FILE *to) {
         char d0[64], d1[64];
         caldate(e.J0, d0, sizeof d0);
         caldate(e.J1, d1, sizeof d1);
-        fprintf(to, "DE file <%s> holds %s from %s to %s (JD %.1f to %.1f)%s\n", defile,
+        fprintf(to, "DE file <%s> holds %s from %s to %s (JD %.1f to %.1f)%s\n", shown_name(defile).c_str(),
                debody(e.row), d0, d1, e.J0, e.J1,
                e.J >= e.J0 && e.J <= e.J1 ? ", with a gap at this date" : "");
     }
