@@ -1,11 +1,14 @@
 // The events table: each local civil date searched by the day-events module
 // on the object's topocentric altitude from the reduction, printed in UT and
 // in the local time of the zone; and the visibility chart.
+#include "console/printing.h"
 #include "console/eventstab.h"
 
 #include "console/orl200.h"
 
 #include <algorithm>
+#include <thread>
+#include <exception>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
@@ -318,30 +321,78 @@ int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp,
                          "local time", "UT", "where", "state") < 0)
             status = 1;
     }
-    evrow rows[EVROWS_MAX];
-    // The dates' searches share the exact reductions at the nodes.
-    const struct evalsetup es = setup_of(tg, input_jd(start));
-    placeinterp pi(es, placeinterp::step_for(*tg), input_jd);
-    for (int k = 0; k < count && status == 0; k++) {
-        // Each date's bounds as it comes, so that no count asks for memory.
-        double t0, t1;
-        char date[24];
-        if (zone_day(&z, jdn0 + k, &t0, &t1) != 0) {
-            civil_date(jdn0 + k, date, sizeof date);
-            std::fprintf(err, "orl430: %s: the date lies beyond the time zone's calendar\n", date);
-            return 1;
-        }
+    // The dates are searched ahead by the threads, each a run of successive
+    // dates through its own reader and interpolation (whose nodes the dates
+    // of a run share), and written here in order; a batch at a time, so that
+    // no count asks for memory.
+    struct dated {
+        int state;  // 0 rows, 1 beyond the zone's calendar, 2 the search failed
         int n;
-        if (!(t1 > t0)) {  // a date the zone leaves out (a change of the date line)
-            rows[0] = state_row(jdn0 + k, "date", "no_such_date");
-            n = 1;
-        } else if ((n = date_events(tg, jdn0 + k, t0, t1, rows, &pi)) < 0) {
-            civil_date(jdn0 + k, date, sizeof date);
-            std::fprintf(err, "orl430: %s: the search of the date's events failed\n", date);
-            return 1;
+        evrow rows[EVROWS_MAX];
+        std::exception_ptr fault;
+    };
+    const int nthreads = count < 64 ? 1 : threads_for(count);
+    const struct evalsetup es0 = setup_of(tg, input_jd(start));
+    std::vector<dereader> readers;
+    for (int t = 1; t < nthreads; t++) readers.push_back(dereader_copy(*es0.eph));
+    struct freer {
+        std::vector<dereader> &v;
+        ~freer() {
+            for (auto &r : v) dereader_free(r);
         }
-        for (int i = 0; i < n && status == 0; i++)
-            if (write_row(out, o->format, &z, rows[i]) != 0) status = 1;
+    } freeing{readers};
+    std::vector<placeinterp> pis;
+    for (int t = 0; t < nthreads; t++) {
+        struct evalsetup es = es0;
+        if (t > 0) es.eph = &readers[(size_t)(t - 1)];
+        pis.emplace_back(es, placeinterp::step_for(*tg), input_jd);
+    }
+    auto search_date = [&](int k, placeinterp &pi, dated *d) {
+        try {
+            double t0, t1;
+            d->state = 0;
+            if (zone_day(&z, jdn0 + k, &t0, &t1) != 0) {
+                d->state = 1;
+            } else if (!(t1 > t0)) {  // a date the zone leaves out (a change of the date line)
+                d->rows[0] = state_row(jdn0 + k, "date", "no_such_date");
+                d->n = 1;
+            } else if ((d->n = date_events(tg, jdn0 + k, t0, t1, d->rows, &pi)) < 0) {
+                d->state = d->n == -2 ? 3 : 2;
+            }
+        } catch (...) {
+            d->fault = std::current_exception();
+        }
+    };
+    const int RUN = 128, BATCH = RUN * nthreads;
+    std::vector<dated> done;
+    for (int b0 = 0; b0 < count && status == 0; b0 += BATCH) {
+        const int b1 = std::min(count, b0 + BATCH);
+        done.assign((size_t)(b1 - b0), dated{});
+        const int per = (b1 - b0 + nthreads - 1) / nthreads;
+        auto work = [&](int t) {
+            for (int k = b0 + t * per; k < b1 && k < b0 + (t + 1) * per; k++)
+                search_date(k, pis[(size_t)t], &done[(size_t)(k - b0)]);
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < nthreads; t++) pool.emplace_back(work, t);
+        work(0);
+        for (auto &t : pool) t.join();
+        for (int k = b0; k < b1 && status == 0; k++) {
+            const dated &d = done[(size_t)(k - b0)];
+            if (d.fault) std::rethrow_exception(d.fault);
+            if (d.state != 0) {
+                char date[24];
+                civil_date(jdn0 + k, date, sizeof date);
+                static const char *const why[] = {
+                    "", "the date lies beyond the time zone's calendar",
+                    "the search of the date's events failed",
+                    "more crossings of a level than a date's table keeps"};
+                std::fprintf(err, "orl430: %s: %s\n", date, why[d.state]);
+                return 1;
+            }
+            for (int i = 0; i < d.n && status == 0; i++)
+                if (write_row(out, o->format, &z, d.rows[i]) != 0) status = 1;
+        }
     }
     if (status == 0 && std::fflush(out) != 0) status = 1;
     if (status != 0) std::fprintf(err, "orl430: cannot write the events table: %s\n", std::strerror(errno));
@@ -381,6 +432,10 @@ int date_events(const struct target *tg, long jdn, double t0, double t1, struct 
     if (dayevents(pi ? isample : sample, pi ? (void *)&is : const_cast<struct target *>(tg), t0,
                   t1, TWILIGHT, sun ? 3 : 0, &d) != 0)
         return -1;
+    // Crossings or transits beyond what a day keeps are said, not dropped.
+    bool lost = d.lost_transits > 0;
+    for (int k = 0; k < d.nlevels; k++) lost = lost || d.level[k].lost > 0;
+    if (lost) return -2;
     int n = 0;
     std::vector<evrow> timed;
     for (int k = 0; k < d.nlevels; k++) {
@@ -506,7 +561,7 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
             char date[24];
             civil_date(jdn0 + count - 1, date, sizeof date);
             std::fprintf(err, "orl430: the ephemeris %s cannot serve the last date, %s: it covers JD "
-                              "%.1f to %.1f TT\n", defile, date, J0, J1);
+                              "%.1f to %.1f TT\n", shown_name(defile).c_str(), date, J0, J1);
             return 1;
         }
     }
@@ -525,7 +580,7 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
         } else {
             defailed(e, err);
             std::fprintf(err, "orl430: the ephemeris %s cannot serve JD %.7f TT\n",
-                         defile[0] ? defile : "(none)", e.J);
+                         defile[0] ? shown_name(defile).c_str() : "(none)", e.J);
         }
         status = 1;
     }

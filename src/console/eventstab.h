@@ -41,7 +41,8 @@ double input_jd(double ut);
 
 // Rows of local date jdn ([t0, t1) UT) for tg at the site: the states of levels
 // without an event, then the events in time order.  Evaluates through evalat, or
-// through pi's interpolation when given.  Returns the rows written (at most EVROWS_MAX), or -1.
+// through pi's interpolation when given.  Returns the rows written (at most EVROWS_MAX), -1 when
+// the search failed, -2 when a level was crossed more often than a date keeps.
 int date_events(const struct target *tg, long jdn, double t0, double t1, struct evrow *rows,
                 class placeinterp *pi = nullptr);
 

@@ -1,6 +1,7 @@
 // Start-up configuration (orl430_bsp.ini, the answer file, derived
 // constants) and the catalogue files.
 #include "console/kfiles.h"
+#include "console/printing.h"
 
 #include <cerrno>
 #include <climits>
@@ -442,7 +443,7 @@ int fincat(char *name, int n, char *str1, char *str2)
         if (notregular)
             printf("%s is not a regular file.\n", name);
         else
-            printf("Can't find file %s\n", name);
+            printf("Can't find file %s\n", shown_name(name).c_str());
         return 0;
     }
     // The answer: a number, as always, or the entry's name.
@@ -694,7 +695,7 @@ int loadstar(const char *file, int entry, struct star *el, FILE *msg)
         if (notregular)
             fprintf(msg, "%s is not a regular file.\n", file);
         else
-            fprintf(msg, "Can't find file %s\n", file);
+            fprintf(msg, "Can't find file %s\n", shown_name(file).c_str());
         return -1;
     }
     int ok = entry > 0 && catread(f, entry, 1, s1, s2, msg);
@@ -795,7 +796,7 @@ int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg)
         if (notregular)
             fprintf(msg, "%s is not a regular file.\n", file);
         else
-            fprintf(msg, "Can't find file %s\n", file);
+            fprintf(msg, "Can't find file %s\n", shown_name(file).c_str());
         return -1;
     }
     int ok = entry > 0 && catread(f, entry, 2, s1, s2, msg);

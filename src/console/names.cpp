@@ -1,6 +1,7 @@
 // Objects by name: the bright stars' proper names, and finding a star or
 // an orbit in a catalogue by its number, designation or name.
 #include "console/names.h"
+#include "console/printing.h"
 
 #include <cctype>
 #include <climits>
@@ -256,7 +257,7 @@ int findstar(const char *file, const char *k, struct star *el, FILE *msg, char *
     const int rc = ownentry(file, 1, k, &entry, why, nwhy);
     if (rc == FIND_NAME) return rc;
     if (rc != 0) {
-        fprintf(msg, "Can't find file %s\n", file);
+        fprintf(msg, "Can't find file %s\n", shown_name(file).c_str());
         return -1;
     }
     return loadstar(file, entry, el, msg);
@@ -266,7 +267,7 @@ int findorbit(const char *file, const char *k, struct orbit *el, FILE *msg, FILE
               size_t nwhy) {
     FILE *f = fopen(file, "r");
     if (!f) {
-        fprintf(msg, "Can't find file %s\n", file);
+        fprintf(msg, "Can't find file %s\n", shown_name(file).c_str());
         return -1;
     }
     const int fmt = orbitfileformat(f);
@@ -276,7 +277,7 @@ int findorbit(const char *file, const char *k, struct orbit *el, FILE *msg, FILE
         const int rc = ownentry(file, 2, k, &entry, why, nwhy);
         if (rc == FIND_NAME) return rc;
         if (rc != 0) {
-            fprintf(msg, "Can't find file %s\n", file);
+            fprintf(msg, "Can't find file %s\n", shown_name(file).c_str());
             return -1;
         }
         return loadorbit(file, entry, el, msg);

@@ -81,8 +81,9 @@ const char usage[] =
     "      --star all, --orbit all\n"
     "                         every entry of the catalogue, a row per entry and\n"
     "                         date (csv by default), with columns name, line, status\n"
-    "      --threads N        threads sharing the entries of --star all or --orbit\n"
-    "                         all (default: the machine's processors)\n"
+    "      --threads N        threads sharing the work of a table: the entries of\n"
+    "                         --star all or --orbit all, the dates of --events and\n"
+    "                         of the report (default: the machine's processors)\n"
     "      --catalogue FILE   catalogue of --star or --orbit\n"
     "                         (default star.cat or orbit.cat)\n"
     "      --start DATE       first date, YYYY-MM-DD[THH:MM[:SS]] in the input\n"
@@ -787,7 +788,7 @@ int crosscheck(struct orlopts *r, char *err) {
             {&orlopts::has_star, "--star"},   {&orlopts::has_orbit, "--orbit"},
             {&orlopts::has_catalogue, "--catalogue"}, {&orlopts::has_step, "--step"},
             {&orlopts::has_chart, "--chart"}, {&orlopts::events, "--events"},
-            {&orlopts::has_check, "--check-ephemeris"},
+            {&orlopts::has_check, "--check-ephemeris"}, {&orlopts::has_threads, "--threads"},
         };
         for (const auto &x : excluded)
             if (r->*x.has) return fail(err, "orl430: --phenomena cannot go with %s", x.name);
@@ -841,6 +842,7 @@ int crosscheck(struct orlopts *r, char *err) {
             {&orlopts::has_output, "--output"}, {&orlopts::has_columns, "--columns"},
             {&orlopts::events, "--events"},     {&orlopts::has_tz, "--tz"},
             {&orlopts::has_chart, "--chart"},   {&orlopts::has_precision, "--precision"},
+            {&orlopts::has_threads, "--threads"},
         };
         for (const auto &t : tableonly)
             if (r->*t.has) return fail(err, "orl430: %s needs --object, --star or --orbit", t.name);
@@ -868,8 +870,6 @@ int crosscheck(struct orlopts *r, char *err) {
             r->cols[r->ncols++] = colindex("status");
         }
     } else {
-        if (r->has_threads)
-            return fail(err, "orl430: --threads needs --star all or --orbit all");
         for (int i = 0; i < r->ncols; i++)
             if (r->cols[i] >= NBASECOLS)
                 return fail(err, "orl430: the column %s is one of --star all and --orbit all",

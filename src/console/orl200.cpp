@@ -181,15 +181,26 @@ static bool tabulate_with(const struct target *tg, const reckoned *done) {
 
 bool tabulate(const struct target *tg) { return tabulate_with(tg, nullptr); }
 
+int work_threads = 0;
+
+int threads_for(int n) {
+    int t = work_threads;
+    if (t <= 0) {
+        t = (int)std::thread::hardware_concurrency();
+        if (t > 16) t = 16;
+    }
+    if (t < 1 || n < 8) t = 1;
+    return t;
+}
+
 int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
     // The first date alone: it opens the file (and may ask for one).
     if (n <= 0) return 0;
     JD = jd0;
     if (!tabulate(tg)) return 0;
-    int nthreads = (int)std::thread::hardware_concurrency();
-    if (nthreads > 8) nthreads = 8;
+    const int nthreads = threads_for(n);
     dereader *main = demain();
-    if (nthreads <= 1 || n < 8 || !main) {
+    if (nthreads <= 1 || !main) {
         for (int i = 1; i < n; i++) {
             JD = jd0 + (double)i * step;
             if (!tabulate(tg)) return i;
@@ -300,7 +311,7 @@ void defailed(const deerror &e, FILE *to) {
         char d0[64], d1[64];
         caldate(e.J0, d0, sizeof d0);
         caldate(e.J1, d1, sizeof d1);
-        fprintf(to, "DE file <%s> holds %s from %s to %s (JD %.1f to %.1f)%s\n", defile,
+        fprintf(to, "DE file <%s> holds %s from %s to %s (JD %.1f to %.1f)%s\n", shown_name(defile).c_str(),
                debody(e.row), d0, d1, e.J0, e.J1,
                e.J >= e.J0 && e.J <= e.J1 ? ", with a gap at this date" : "");
     }

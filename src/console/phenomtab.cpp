@@ -1,5 +1,6 @@
 // The phenomena table: the span checked against the ephemeris, the search
 // run on the reduction's places, each phenomenon written in UT and local time.
+#include "console/printing.h"
 #include "console/phenomtab.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ bool coverage(unsigned bodies, double *J0, double *J1, FILE *err) {
     for (int row : rows) {
         double a, z;
         if (despan(row, &a, &z) != 0) {
-            std::fprintf(err, "orl430: the ephemeris %s has no segment of %s\n", defile, debody(row));
+            std::fprintf(err, "orl430: the ephemeris %s has no segment of %s\n", shown_name(defile).c_str(), debody(row));
             return false;
         }
         *J0 = std::max(*J0, a);
@@ -216,7 +217,7 @@ int phenomrun(const struct orlopts *o, FILE *out, FILE *err) {
             std::fprintf(err,
                          "orl430: --phenomena: the ephemeris %s covers %s to %s TT; phenomena can "
                          "be listed from %s to %s TT, not from %s to %s\n",
-                         defile, a, b, c, d, e, f);
+                         shown_name(defile).c_str(), a, b, c, d, e, f);
             prtflg = prtsave;
             return 1;
         }
@@ -241,10 +242,10 @@ int phenomrun(const struct orlopts *o, FILE *out, FILE *err) {
         if (e.kind == DE_ABSENT) {
             std::fprintf(err, "orl430: %s\n", e.line);
         } else if (!despk) {
-            std::fprintf(err, "orl430: cannot use the ephemeris %s\n", defile[0] ? defile : "(none)");
+            std::fprintf(err, "orl430: cannot use the ephemeris %s\n", defile[0] ? shown_name(defile).c_str() : "(none)");
         } else {
             defailed(e, err);
-            std::fprintf(err, "orl430: the ephemeris %s cannot serve JD %.7f TT\n", defile, e.J);
+            std::fprintf(err, "orl430: the ephemeris %s cannot serve JD %.7f TT\n", shown_name(defile).c_str(), e.J);
         }
         status = 1;
     }

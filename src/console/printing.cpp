@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "console/out.h"
 #include "core/angles.h"
@@ -203,4 +204,12 @@ int showcname(const char *in) {
     return 0;
 }
 
-void sayline(const char *line) { printf("%s\n", line); }
+std::string shown_name(const char *name) {
+    std::string s(name ? name : "");
+    for (char &c : s)
+        if ((unsigned char)c < 0x20 || c == 0x7f) c = '?';
+    return s;
+}
+
+// A name read from a file or typed may hold control bytes: the line stays one line.
+void sayline(const char *line) { printf("%s\n", shown_name(line).c_str()); }

@@ -1,6 +1,7 @@
 // Printing helpers of the report, on standard output.
 #ifndef ORL_CONSOLE_PRINTING_H
 #define ORL_CONSOLE_PRINTING_H
+#include <string>
 
 // Prints the angle x (radians) as hours, minutes and seconds of time, to the
 // millisecond (a value that rounds up to 24h prints as 0h).
@@ -39,5 +40,8 @@ void sayline(const char *line);
 // Prints a catalogue star name as cname writes it out, on a line of its own
 // after an empty one.
 int showcname(const char *in);
+
+// name with its control bytes shown as '?', so that a message naming it stays one line.
+std::string shown_name(const char *name);
 
 #endif

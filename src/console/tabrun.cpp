@@ -310,7 +310,7 @@ int inputclash(const struct orlopts *o, const char *config, char *msg) {
 int ephfailed(const deerror &e, FILE *diag, char *msg) {
     if (!despk) {  // the file itself could not be used; said above
         if (defile[0])
-            snprintf(msg, MSGLEN, "orl430: cannot use the ephemeris %s", defile);
+            snprintf(msg, MSGLEN, "orl430: cannot use the ephemeris %s", shown_name(defile).c_str());
         else
             snprintf(msg, MSGLEN, "orl430: no ephemeris named: give --ephemeris FILE, or name one "
                                   "on line 8 of the configuration");
@@ -322,7 +322,7 @@ int ephfailed(const deerror &e, FILE *diag, char *msg) {
     }
     fflush(stdout);
     defailed(e, diag);  // the details, shown before the closing line
-    snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve JD %.7f TT", defile, e.J);
+    snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve JD %.7f TT", shown_name(defile).c_str(), e.J);
     return 1;
 }
 
@@ -366,6 +366,7 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
         redchain = CHAIN_IAU2006;
     }
     applyopts(o, 0);
+    if (o->has_threads) work_threads = o->threads;
     kfindfiles();
     if (int clash = inputclash(o, path, msg)) return clash;
     {
@@ -422,7 +423,7 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
                 if (isotime(J0, a, sizeof a) != 0) a[0] = '\0';
                 if (isotime(J1, b, sizeof b) != 0) b[0] = '\0';
                 snprintf(msg, MSGLEN, "orl430: the ephemeris %s cannot serve the last date, JD %.7f: it "
-                                      "covers JD %.1f to %.1f TT (%.10s to %.10s)", defile, last, J0, J1, a, b);
+                                      "covers JD %.1f to %.1f TT (%.10s to %.10s)", shown_name(defile).c_str(), last, J0, J1, a, b);
                 return 1;
             }
         }

@@ -4,6 +4,8 @@
 // the names that do not, and the dialogue's prompts answered with names.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -59,7 +61,9 @@ TEST(MpcE2E, PlacesAndMagnitudesAgreeWithSkyfieldOnTheSameLines) {
         double jd, ra, dec, ara, adec, delta, r, phase, mag;
         ls >> name >> jd >> ra >> dec >> ara >> adec >> delta >> r >> phase >> mag;
         ASSERT_TRUE(ls) << line;
-        const bool comet = name.find('P') != std::string::npos || name.find('/') != std::string::npos;
+        // Comets: "2P", "12P" or "C/1995O1"; minor planets by name.
+        const bool comet = name.find('/') != std::string::npos ||
+                           (name.back() == 'P' && std::isdigit((unsigned char)name[0]));
         char start[32];
         snprintf(start, sizeof start, "JD%.6f", jd);
         RunResult res = run_orl430(setup({"--orbit", name, "--catalogue", comet ? "comets.txt" : "mpcorb.txt",
@@ -81,7 +85,7 @@ TEST(MpcE2E, PlacesAndMagnitudesAgreeWithSkyfieldOnTheSameLines) {
         EXPECT_NEAR(std::stod(v[5]), mag, 0.0051) << name << " at JD " << jd;
         n++;
     }
-    EXPECT_EQ(n, 21);
+    EXPECT_EQ(n, 27);
     printf("largest differences: astrometric %.4f\", apparent %.4f\"\n", worst_astro, worst_app);
     RecordProperty("worst_astrometric_arcsec", std::to_string(worst_astro));
     RecordProperty("worst_apparent_arcsec", std::to_string(worst_app));
@@ -162,10 +166,10 @@ TEST(MpcE2E, EveryBodyOfAnMpcFileWithAMalformedLineRefused) {
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_EQ(split_fields(r.out, '\n'),
               (std::vector<std::string>{
-                  "name,line,status", "(1) Ceres,8,ok",
-                  ",9,\"Line 9 of bad.txt, columns 71-79: the eccentricity (1.09016) is not below 1, "
+                  "name,line,status", "(1) Ceres,10,ok", "(2) Pallas,11,ok",
+                  ",12,\"Line 12 of bad.txt, columns 71-79: the eccentricity (1.09016) is not below 1, "
                   "as an orbit of this format must be.\"",
-                  "(101955) Bennu,10,ok", "2023 DW,11,ok", ""}));
+                  "(101955) Bennu,13,ok", "2023 DW,14,ok", ""}));
 }
 
 TEST(MpcE2E, ReportEventsAndDialogueServeAnMpcBody) {

@@ -30,8 +30,8 @@ std::vector<std::string> lines_of(const std::string &path) {
     return v;
 }
 
-// The body lines of the extracts (the header of the minor-planet one has 7).
-std::string ceres_line() { return lines_of(data("mpcorb-extract.txt")).at(7); }
+// The body lines of the extracts (the header of the minor-planet one has 9).
+std::string ceres_line() { return lines_of(data("mpcorb-extract.txt")).at(9); }
 std::string comet_line(int k) { return lines_of(data("comets-extract.txt")).at((size_t)k); }
 
 TEST(MpcPacked, NumbersAsTheMpcPacksThem) {
@@ -143,19 +143,20 @@ TEST(MpcFormat, RecognisedByContentNotName) {
 
 TEST(MpcFormat, MinorPlanetLineGivesTheElementsAndForms) {
     struct mpcbody b;
-    ASSERT_EQ(mpc_line(ORBFILE_MPCORB, ceres_line().c_str(), 8, "x", &b, stderr), 1);
+    // Ceres as the MPC published it (MPO 492748): epoch K205V, 2020 May 31.0 TT.
+    ASSERT_EQ(mpc_line(ORBFILE_MPCORB, ceres_line().c_str(), 10, "x", &b, stderr), 1);
     EXPECT_STREQ(b.o.name, "(1) Ceres");
-    EXPECT_EQ(b.o.epoch, 2460600.5);
-    EXPECT_EQ(b.o.M, 188.70269);
-    EXPECT_EQ(b.o.w, 73.27343);
-    EXPECT_EQ(b.o.W, 80.25221);
-    EXPECT_EQ(b.o.i, 10.58780);
-    EXPECT_EQ(b.o.ecc, 0.0795760);
-    EXPECT_EQ(b.o.dm, 0.21424651);
-    EXPECT_EQ(b.o.a, 2.7660512);
+    EXPECT_EQ(b.o.epoch, 2459000.5);
+    EXPECT_EQ(b.o.M, 162.68631);
+    EXPECT_EQ(b.o.w, 73.73161);
+    EXPECT_EQ(b.o.W, 80.28698);
+    EXPECT_EQ(b.o.i, 10.58862);
+    EXPECT_EQ(b.o.ecc, 0.0775571);
+    EXPECT_EQ(b.o.dm, 0.21406009);
+    EXPECT_EQ(b.o.a, 2.7676569);
     EXPECT_EQ(b.o.equinox, J2000);
     EXPECT_EQ(b.o.magsys, ORBMAG_HG);
-    EXPECT_EQ(b.o.mag, 3.34);
+    EXPECT_EQ(b.o.mag, 3.4);
     EXPECT_EQ(b.o.slope, 0.15);
     std::vector<std::string> keys(b.keys, b.keys + b.nkeys);
     for (const char *k : {"1", "(1)", "00001", "Ceres", "(1) Ceres"})
@@ -239,7 +240,7 @@ TEST(MpcFormat, MalformedAndAbsurdLinesNameTheirColumns) {
 TEST(MpcFormat, AMalformedLineIsSkippedAndTheOthersStillFound) {
     const std::string path = testing::TempDir() + "mpc_skip.txt";
     std::vector<std::string> ls = lines_of(data("mpcorb-extract.txt"));
-    ls[8] = put(ls[8], 71, 79, "1.0901626");  // Vesta's eccentricity made absurd
+    ls[11] = put(ls[11], 71, 79, "1.0901626");  // Vesta's eccentricity made absurd
     {
         std::ofstream f(path);
         for (const auto &l : ls) f << l << "\n";
@@ -255,8 +256,8 @@ TEST(MpcFormat, AMalformedLineIsSkippedAndTheOthersStillFound) {
     fclose(warn);
     const std::string w(buf, len);
     free(buf);
-    EXPECT_NE(w.find("Line 9 of " + path + ", columns 71-79: the eccentricity"), std::string::npos) << w;
-    EXPECT_NE(w.find("Line 9 of " + path + " is skipped."), std::string::npos) << w;
+    EXPECT_NE(w.find("Line 12 of " + path + ", columns 71-79: the eccentricity"), std::string::npos) << w;
+    EXPECT_NE(w.find("Line 12 of " + path + " is skipped."), std::string::npos) << w;
     remove(path.c_str());
 }
 
@@ -265,7 +266,7 @@ TEST(MpcFormat, BodiesWithoutTheReadableColumnAreFoundByTheirDesignation) {
     std::vector<std::string> ls = lines_of(data("mpcorb-extract.txt"));
     {
         std::ofstream f(path);
-        for (size_t i = 7; i < ls.size(); i++) f << ls[i].substr(0, 160) << "\n";  // no header, no names
+        for (size_t i = 9; i < ls.size(); i++) f << ls[i].substr(0, 160) << "\n";  // no header, no names
     }
     const struct {
         const char *key, *name;

@@ -2,7 +2,9 @@
 """Places of the MPC extracts' bodies by skyfield's MPC functions.
 
 Reads tests/console/data/mpcorb-extract.txt (the minor-planet format) and
-comets-extract.txt (the comet format) with skyfield.data.mpc
+comets-extract.txt (the comet format; its last line, C/1995 O1 Hale-Bopp, as
+the MPC published it in MPC 106342, the others made up in its columns for
+the name tests, as are the minor planets after (1) and (2)) with skyfield.data.mpc
 (load_mpcorb_dataframe, mpcorb_orbit, load_comets_dataframe, comet_orbit),
 places each body heliocentrically on the Sun of the test ephemeris and
 observes it from the Earth's centre.  Writes mpc_places.txt for

@@ -517,3 +517,21 @@ TEST(DayEvents, SkyfieldAltitudes) {
     }
     EXPECT_GE(crossings, 30);
 }
+
+// More crossings of a level than a day keeps: an object whose hour angle
+// turns five times a day crosses the horizon ten times; eight are kept, the
+// other two counted as lost (for the caller to report), never silently gone.
+TEST(DayEvents, CrossingsBeyondWhatIsKeptAreCounted) {
+    Sky k;
+    k.lat = 40.0;
+    k.dec0 = 10.0;
+    k.tT = T0 + 0.05;
+    k.period = 0.2;
+    k.hzn = 0.0;
+    evday d;
+    ASSERT_EQ(dayevents(skyfunc, &k, T0, T0 + 1.0, nullptr, 0, &d), 0);
+    const evlevel &lv = d.level[0];
+    EXPECT_EQ(lv.ncross, EV_MAXCROSS);
+    EXPECT_EQ(lv.ncross + lv.lost, 10);
+    EXPECT_EQ(d.ntransit + d.lost_transits, 5);
+}
