@@ -79,7 +79,7 @@ void isample(void *ctx, double ut, evsample *s) {
     const isampler *is = static_cast<const isampler *>(ctx);
     struct topoplace tp;
     double geodist;
-    is->pi->at(ut, &tp, &geodist);
+    is->pi->at(ut, &tp, &geodist, false);  // the search reads no azimuth
     s->alt = tp.elevation;
     s->hzn = horizon_elevation(horizon_of(is->tg), geodist);
     s->ha = tp.lha * RTD;

@@ -58,7 +58,11 @@ const placeinterp::node &placeinterp::get(long k) {
     auto it = nodes_.find(k);
     if (it != nodes_.end()) return it->second;
     const double J = input_(h_ * (double)k);
-    const context c = make_context(make_instant(J, es_.ts), es_.where, *es_.eph);
+    // Only what the search reads, as its own lean evaluations compute it (the
+    // same bits); the Moon's needs nothing of the Earth's state.
+    const bool earth = es_.tg->kind != TARGET_MOON;
+    context c = make_context(make_instant(J, es_.ts), es_.where, *es_.eph, earth);
+    c.lean = true;
     struct place pl;
     reduce_target(c, *es_.tg, &pl);
     node n = {pl.apparent[0], pl.apparent[1], pl.apparent[2], pl.geodist, c.nut.nutl,
@@ -69,7 +73,7 @@ const placeinterp::node &placeinterp::get(long k) {
     return nodes_.emplace(k, n).first->second;
 }
 
-void placeinterp::at(double ut, struct topoplace *tp, double *geodist) {
+void placeinterp::at(double ut, struct topoplace *tp, double *geodist, bool azimuth) {
     const double x = ut / h_;
     const long k = (long)std::floor(x);
     const double u = x - (double)k;
@@ -101,6 +105,6 @@ void placeinterp::at(double ut, struct topoplace *tp, double *geodist) {
     const double dist = win_[2][NPTS / 2 - 1] >= 1e30 ? win_[2][NPTS / 2 - 1] : v[2];
     const double pol[3] = {ra0_ + v[0], v[1], dist};
     const double last = sidereal(ut, es_.where.tlong, v[4], v[5]) * DTR / 240.0;
-    horizontal(pol, ut, last, es_.where, tp);
+    horizontal(pol, ut, last, es_.where, tp, azimuth);
     *geodist = v[3];
 }

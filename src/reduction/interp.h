@@ -18,8 +18,8 @@ public:
     placeinterp(const evalsetup &es, double h, std::function<double(double)> input);
     // The place at the site at UT ut into *tp (hour angle, altitude before refraction and
     // azimuth: horizontal's part) and the Moon's geometric distance (AU) into *geodist; exact at
-    // the nodes. Throws deerror as the reductions do.
-    void at(double ut, struct topoplace *tp, double *geodist);
+    // the nodes; the azimuth only when asked for. Throws deerror as the reductions do.
+    void at(double ut, struct topoplace *tp, double *geodist, bool azimuth = true);
     // The node spacing for a target, days.
     static double step_for(const struct target &tg);
 

@@ -17,7 +17,7 @@
 static double asin1(double x) { return std::asin(x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x)); }
 
 int horizontal(const double pol[3], double J, double last, const site &st,
-               struct topoplace *tp) {
+               struct topoplace *tp, bool azimuth_too) {
     double ra = pol[0];
     double dec = pol[1];
     double dist = pol[2];
@@ -37,7 +37,8 @@ int horizontal(const double pol[3], double J, double last, const site &st,
     const double cosphi = st.cosphi, sinphi = st.sinphi;
     double cosd = std::cos(dec), sind = std::sin(dec);
     double cosH = std::cos(H), sinH = std::sin(H);
-    const double azimuth = zatan2(cosphi * sind - sinphi * cosd * cosH, -cosd * sinH) * RTD;
+    const double azimuth =
+        azimuth_too ? zatan2(cosphi * sind - sinphi * cosd * cosH, -cosd * sinH) * RTD : NAN;
     const double elevation = asin1(sind * sinphi + cosphi * cosd * cosH) * RTD;
     tp->azimuth = azimuth;
     tp->elevation = elevation;

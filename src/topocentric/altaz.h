@@ -9,8 +9,9 @@
 // diurnal aberration, parallax and refraction, each step's change kept in *tp. Keeps nothing.
 int topocentric(const double pol[3], double ut, double last, const site &s, struct topoplace *tp);
 // topocentric's first steps only: diurnal aberration and parallax, altitude before refraction and
-// azimuth (the refraction and the refracted place in *tp left unset).
-int horizontal(const double pol[3], double ut, double last, const site &s, struct topoplace *tp);
+// azimuth (NAN unless azimuth_too; the refraction and the refracted place in *tp left unset).
+int horizontal(const double pol[3], double ut, double last, const site &s, struct topoplace *tp,
+               bool azimuth_too = true);
 // horizontal, the refracted place and the refraction set to NAN.
 int topocentric_lean(const double pol[3], double ut, double last, const site &s,
                      struct topoplace *tp);

@@ -1,6 +1,7 @@
 // Crossings of the horizon and of fixed altitudes, and upper transits, within
-// one interval of UT.  The altitude is sampled in equal steps of at most an
-// hour, one step beyond each end as well; between neighbouring samples it is
+// one interval of UT.  The altitude is sampled in equal steps of at most two
+// hours, one step beyond each end as well (its extrema, the culminations, come
+// about half a day apart, so six steps lie between them); between neighbouring samples it is
 // taken to be monotonic, except around a sample that stands above (below) both
 // neighbours, where a culmination lies.  Such a culmination is located only when
 // a level lies so close beyond it that the true extremum might reach the level
@@ -16,7 +17,7 @@
 
 namespace {
 
-const double STEP = 1.0 / 24.0;             // longest scan step, days
+const double STEP = 2.0 / 24.0;             // longest scan step, days
 const double ROOT_TOL = 0.1 / 86400.0;      // crossings and transits, days
 const double PEAK_TOL = 1.0 / 86400.0;      // culminations, days
 const int MAXSTEPS = 48;                    // two days of steps

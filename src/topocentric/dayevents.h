@@ -1,6 +1,6 @@
 // Rising, setting, twilight crossings and upper transits of an object within
 // one interval of UT (a local civil day), found by scanning the altitude in
-// steps of at most an hour and refining each crossing to 0.1 s.  The object
+// steps of at most two hours and refining each crossing to 0.1 s.  The object
 // is evaluated through a function that the caller supplies.
 #ifndef ORL_TOPOCENTRIC_DAYEVENTS_H
 #define ORL_TOPOCENTRIC_DAYEVENTS_H
