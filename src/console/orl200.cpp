@@ -183,11 +183,11 @@ bool tabulate(const struct target *tg) { return tabulate_with(tg, nullptr); }
 
 int work_threads = 0;
 
-int threads_for(int n) {
+int threads_for(int n, int most) {
     int t = work_threads;
     if (t <= 0) {
         t = (int)std::thread::hardware_concurrency();
-        if (t > 16) t = 16;
+        if (t > most) t = most;
     }
     if (t < 1 || n < 8) t = 1;
     return t;
@@ -198,7 +198,9 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
     if (n <= 0) return 0;
     JD = jd0;
     if (!tabulate(tg)) return 0;
-    const int nthreads = threads_for(n);
+    // The printing, on this thread, bounds the gain: beyond four threads the
+    // report is not printed sooner (measured), so by default no more.
+    const int nthreads = threads_for(n, 4);
     dereader *main = demain();
     if (nthreads <= 1 || !main) {
         for (int i = 1; i < n; i++) {

@@ -32,10 +32,11 @@ bool tabulate(const struct target *tg);
 // number of dates tabulated before the first that failed (n when none did); JD is left at that one.
 int tabulate_dates(const struct target *tg, double jd0, double step, int n);
 // Threads that tabulate_dates and the events table use: 0 for the machine's processors (at most
-// 16), else as many as this; set from --threads.
+// a task's own bound), else as many as this; set from --threads.
 extern int work_threads;
-// The threads to use for a task of n items: work_threads' number, 1 for fewer than eight items.
-int threads_for(int n);
+// The threads to use for a task of n items: work_threads' number, or the processors up to most;
+// 1 for fewer than eight items.
+int threads_for(int n, int most = 16);
 // The site and weather of the configuration.
 struct site config_site(void);
 // Non-zero when the events found are dates (or -1, none) that can be shown.
