@@ -245,7 +245,7 @@ int kconfig(const char *path, int verbose) {
                 sayoverlong(10, path, verbose);
             } else if (scanword(s, w, sizeof w)) {
                 cfgchain = CFG_BADCHAIN;
-                for (int c = CHAIN_SPEC; c <= CHAIN_IAU2006; c++)
+                for (int c = CHAIN_ORIGINAL; c <= CHAIN_IAU2006; c++)
                     if (strcasecmp(w, chainname(c)) == 0) cfgchain = c;
             }
         }

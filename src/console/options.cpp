@@ -55,7 +55,7 @@ const char *const objnames[] = {
 
 const char *const scalenames[] = {"equal", "tt", "ut"};
 const char *const fmtnames[] = {"report", "csv", "json"};
-const char *const chainnames[] = {"spec", "iau2006"};
+const char *const chainnames[] = {"original", "iau2006"};
 
 const char usage[] =
     "Usage: orl430 [OPTION]...\n"
@@ -102,7 +102,7 @@ const char usage[] =
     "                         such as Europe/Berlin (default UT)\n"
     "      --chart FILE.svg   with --events, the altitude chart of the first 7 dates\n"
     "      --precision CHAIN  reduction of csv, json, --events and --phenomena:\n"
-    "                         spec (default, the original models) or iau2006\n"
+    "                         original (the default: the program's own models) or iau2006\n"
     "                         (IAU 2006/2000A through liberfa, when this build\n"
     "                         has it)\n"
     "      --end DATE         with --events, --phenomena or --eclipses, the first\n"
@@ -279,7 +279,7 @@ const char *versiontext(void) {
 }
 
 const char *chainname(int chain) {
-    return (chain == CHAIN_SPEC || chain == CHAIN_IAU2006) ? chainnames[chain] : nullptr;
+    return (chain == CHAIN_ORIGINAL || chain == CHAIN_IAU2006) ? chainnames[chain] : nullptr;
 }
 
 const char *objname(int n) { return (n >= 0 && n <= 9) ? objnames[n] : nullptr; }
@@ -733,7 +733,7 @@ int takeopt(const optdef *o, const char *v, struct orlopts *r, char *err) {
                 return 0;
             }
         }
-        return badvalue(err, name, v, "expected spec or iau2006");
+        return badvalue(err, name, v, "expected original or iau2006");
     }
     return 0;
 }

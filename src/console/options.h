@@ -104,7 +104,7 @@ struct orlopts {
     int has_check;
     const char *check;       // --check-ephemeris: file to check
     int has_precision;
-    int precision;           // --precision: CHAIN_SPEC or CHAIN_IAU2006
+    int precision;           // --precision: CHAIN_ORIGINAL or CHAIN_IAU2006
     int eclipses;            // --eclipses: the eclipse table
     int has_shadow;
     int shadow;              // --shadow: 0 danjon (default), 1 chauvenet
@@ -154,7 +154,7 @@ const char *objname(int n);
 // Name of a time-scale flag as --time-scale takes it ("equal", "tt",
 // "ut"); null for other values.
 const char *scalename(int jdflag);
-// Name of a reduction chain as --precision takes it ("spec", "iau2006");
+// Name of a reduction chain as --precision takes it ("original", "iau2006");
 // null for other values.
 const char *chainname(int chain);
 

@@ -70,7 +70,7 @@ struct tabrow {
     tabnum topo_pole_pa;      // the pole's position angle seen from the site
     // The lunar orientation angles (radians) and their rates (radians per day).
     tabnum phi, theta, psi, phi_rate, theta_rate, psi_rate;
-    char chain[16];           // reduction chain: "spec" or "iau2006"
+    char chain[16];           // reduction chain: "original" or "iau2006"
     // A whole catalogue's rows only:
     char name[64];            // the entry's name
     tabnum line;              // the entry's number in its file, from 1

@@ -350,11 +350,11 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
     }
     // The chain: the option's, else line 10's (csv, json, the events and
     // the phenomena and the eclipse tables only), else the original one.
-    redchain = CHAIN_SPEC;
+    redchain = CHAIN_ORIGINAL;
     if (o->has_precision) {
         redchain = o->precision;
     } else if (cfgchain == CFG_BADCHAIN) {
-        snprintf(msg, MSGLEN, "orl430: %s: line 10 is not a reduction chain (spec or iau2006)", path);
+        snprintf(msg, MSGLEN, "orl430: %s: line 10 is not a reduction chain (original or iau2006)", path);
         return 1;
     } else if (cfgchain == CHAIN_IAU2006 &&
                (o->format != FMT_REPORT || o->events || o->phenomena || o->eclipses)) {

@@ -11,7 +11,7 @@ double atpress = 1013.0;
 int jdflag = 0;
 double dtgiven = 0.0;
 
-int redchain = CHAIN_SPEC;
+int redchain = CHAIN_ORIGINAL;
 
 double Clightaud = 0;
 double Rearthau = 0;

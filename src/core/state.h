@@ -20,8 +20,8 @@ extern int jdflag;       // 0 TDT = UT, 1 input is TDT, 2 input is UT
 extern double dtgiven;   // fixed Delta T, seconds; 0: computed
 
 // The reduction chain of the evaluations (set by a table run; the dialogue
-// and the report keep CHAIN_SPEC): the original models, or IAU 2006/2000A.
-enum { CHAIN_SPEC = 0, CHAIN_IAU2006 = 1 };
+// and the report keep CHAIN_ORIGINAL): the original models, or IAU 2006/2000A.
+enum { CHAIN_ORIGINAL = 0, CHAIN_IAU2006 = 1 };
 extern int redchain;
 
 // Derived at start-up from the ephemeris constants.

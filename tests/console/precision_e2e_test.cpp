@@ -93,7 +93,7 @@ TEST(Precision, TableAgreesWithSkyfield) {
         snprintf(jd, sizeof jd, "JD%.6f", v[0]);
         snprintf(dt, sizeof dt, "%.6f", (v[0] - v[1]) * 86400.0);
         SCOPED_TRACE(obj + " " + jd);
-        for (const char *chain : {"iau2006", "spec"}) {
+        for (const char *chain : {"iau2006", "original"}) {
             RunResult r = run_orl430(setup({"--object", obj, "--start", jd, "--time-scale", "tt",
                                             "--delta-t", dt, "--site", "0,0", "--format", "csv",
                                             "--precision", chain}));
@@ -102,7 +102,7 @@ TEST(Precision, TableAgreesWithSkyfield) {
             ASSERT_EQ(t.size(), 1u);
             EXPECT_EQ(t[0]["chain"], chain);
             const double d = sep(num(t[0], "app_ra_deg"), num(t[0], "app_dec_deg"), v[2], v[3]);
-            if (std::string(chain) == "spec") {
+            if (std::string(chain) == "original") {
                 // The original models: tens of milliarcseconds away.
                 EXPECT_GT(d, 2.0 * MAS);
                 continue;
@@ -133,13 +133,13 @@ TEST(Precision, ConfigurationLine) {
         std::vector<std::string> extra;
         const char *chain;  // null: the run fails
     } cases[] = {
-        {"", {}, "spec"},
-        {"spec", {}, "spec"},
+        {"", {}, "original"},
+        {"original", {}, "original"},
         {"iau2006", {}, "iau2006"},
         {" IAU2006  # the IAU's models", {}, "iau2006"},
-        {"iau2006", {"--precision", "spec"}, "spec"},
+        {"iau2006", {"--precision", "original"}, "original"},
         {"bogus", {}, nullptr},
-        {"bogus", {"--precision", "spec"}, "spec"},
+        {"bogus", {"--precision", "original"}, "original"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("line 10 '" + c.line10 + "'");
@@ -187,8 +187,8 @@ TEST(Precision, Errors) {
         const char *err;
     } cases[] = {
         {{"--object", "sun", "--start", "2026-01-01", "--precision", "iau2000"}, 2,
-         "expected spec or iau2006"},
-        {{"--precision", "spec"}, 2, "--precision needs --object"},
+         "expected original or iau2006"},
+        {{"--precision", "original"}, 2, "--precision needs --object"},
         {{"--object", "sun", "--start", "2026-01-01", "--precision", "iau2006"},
          2, iau2006_built() ? "needs --format csv or json, or --events" : lacks.c_str()},
     };

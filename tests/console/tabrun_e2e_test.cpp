@@ -338,7 +338,7 @@ TEST(TableRun, PythonReadsCsvAndJsonBack) {
           "    assert float(r['app_ra_deg']) == o['app_ra_deg']\n"
           "    assert r['object'] == o['object'] == 'Moon'\n"
           "    assert o['events'] == r['events'] == 'normal'\n"
-          "    assert o['chain'] == r['chain'] == 'spec'\n"
+          "    assert o['chain'] == r['chain'] == 'original'\n"
           "    assert o['transit_ut'] == r['transit_ut'] and o['transit_ut'][:4] == '2026'\n"
           "print('ok')\n",
           f);

@@ -236,7 +236,7 @@ TEST(Eclipses, SolarLocalAgreesWithOracle) {
     ASSERT_GE(want.size(), 8u) << "tests/oracle/eclipses.txt";
     worst_time = 0.0;
     double worst_mag = 0.0;
-    for (const char *chain : {"spec", "iau2006"}) {
+    for (const char *chain : {"original", "iau2006"}) {
         for (const auto &o : want) {
             if (std::string(chain) == "iau2006" && !iau2006_built()) continue;
             const double near = num(o[4]);
