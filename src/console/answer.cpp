@@ -1,5 +1,6 @@
 // The answer file's records.
 #include "console/answer.h"
+#include "console/session.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,6 @@
 // Console prompts: the one reader of answers, and the date and time prompts.
 #include "console/dms.h"
+#include "console/session.h"
 
 #include <cerrno>
 #include <cstdint>

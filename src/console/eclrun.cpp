@@ -2,6 +2,7 @@
 // as CSV, JSON Lines or an aligned report, times in UT and the zone's local
 // time, and the SVG chart of the discs of each solar eclipse seen.
 #include "console/eclrun.h"
+#include "console/session.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,6 +2,7 @@
 // on the object's topocentric altitude from the reduction, printed in UT and
 // in the local time of the zone; and the visibility chart.
 #include "console/printing.h"
+#include "console/session.h"
 #include "console/eventstab.h"
 
 #include "console/orl200.h"

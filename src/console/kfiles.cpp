@@ -1,6 +1,7 @@
 // Start-up configuration (orl430_bsp.ini, the answer file, derived
 // constants) and the catalogue files.
 #include "console/kfiles.h"
+#include "console/session.h"
 #include "console/printing.h"
 
 #include <cerrno>

@@ -1,6 +1,7 @@
 // The tabulation driver: the dialogue on the console and the loop over the
 // tabulation dates.
 #include "console/orl200.h"
+#include "console/session.h"
 
 #include "console/options.h"
 

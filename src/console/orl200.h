@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ephemeris/kepjpl.h"
+#include "console/session.h"
 #include "reduction/evaluate.h"
 #include "topocentric/trnsit.h"
 

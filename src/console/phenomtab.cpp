@@ -1,6 +1,7 @@
 // The phenomena table: the span checked against the ephemeris, the search
 // run on the reduction's places, each phenomenon written in UT and local time.
 #include "console/printing.h"
+#include "console/session.h"
 #include "console/phenomtab.h"
 
 #include <algorithm>

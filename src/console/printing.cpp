@@ -1,5 +1,6 @@
 // Printing helpers of the report.
 #include "console/printing.h"
+#include "console/session.h"
 
 #include <cmath>
 #include <cstdio>

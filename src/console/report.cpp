@@ -1,5 +1,6 @@
 // The report of one tabulation date, printed from the place record.
 #include "console/report.h"
+#include "console/session.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,6 +2,7 @@
 // run that computes each date once and prints it as the report or as a
 // table.
 #include "console/tabrun.h"
+#include "console/session.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -20,9 +20,4 @@ double JD = 0.0, TDT = 0.0, UT = 0.0;
 
 double rearth[3], eapolar[3];
 
-int objnum = 0;
-void *elobject = nullptr;
-long cyear = 1986;
-int prtflg = 1;
 
-FILE *ephfile = nullptr;

@@ -1,6 +1,6 @@
 // The program-wide state: the configuration (site, weather, time scale,
-// chain; set at start-up, then only read), the console's date and dialogue,
-// the print switch and the answer file.  Each variable is defined once, in
+// chain; set at start-up, then only read) and the console's date (the
+// dialogue's own state is the console's: console/session.h).  Each variable is defined once, in
 // state.cpp; the comments say who sets it.  The reductions read none of it
 // but the two constants of start-up: they take a context and a site.
 #ifndef ORL_CORE_STATE_H
@@ -36,17 +36,6 @@ extern double JD, TDT, UT;
 // single-threaded requests of tests (kepler(TDT, &earth, rearth, eapolar)).
 extern double rearth[3], eapolar[3];
 
-// The dialogue: the object number and its record (&one of the orbit
-// records, &fstar, or null for the Sun and the Moon), the year that the
-// date prompt offers (jtocal leaves the year it printed), and the printing
-// switch of the console's printing: 0 silent, 1 the report.
-extern int objnum;
-extern void *elobject;
-extern long cyear;
-extern int prtflg;
 
-// The answer file eph.ans, or null (opened by kinit; written through the
-// answer-file writer).
-extern FILE *ephfile;
 
 #endif

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/angles.h"
+#include "console/session.h"
 #include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/angles.h"
+#include "console/session.h"
 #include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"

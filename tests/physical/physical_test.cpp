@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/orl200.h"
+#include "console/session.h"
 #include "console/physgeom.h"
 #include "core/constants.h"
 #include "core/records.h"

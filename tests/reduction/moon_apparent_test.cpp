@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/angles.h"
+#include "console/session.h"
 #include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"

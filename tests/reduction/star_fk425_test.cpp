@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/angles.h"
+#include "console/session.h"
 #include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"

@@ -1,4 +1,5 @@
 #include "support/harness.h"
+#include "console/session.h"
 
 #include <gtest/gtest.h>
 

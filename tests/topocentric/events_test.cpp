@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/angles.h"
+#include "console/session.h"
 #include "console/answer.h"
 #include "core/constants.h"
 #include "core/place.h"
