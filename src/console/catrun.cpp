@@ -30,16 +30,6 @@ namespace {
 const size_t CHUNK = 64;      // entries a thread takes at a time
 const size_t BLOCK = 16384;   // entries whose rows are held before writing
 
-// Whether the columns need the rise, transit and set search.
-bool wants_events(const int cols[], int ncols) {
-    for (int i = 0; i < ncols; i++) {
-        const char *n = colname(cols[i]);
-        if (!strcmp(n, "transit_ut") || !strcmp(n, "rise_ut") || !strcmp(n, "set_ut") ||
-            !strcmp(n, "events"))
-            return true;
-    }
-    return false;
-}
 
 // The entry's name without the record's padding.
 std::string trimmed(const char *s, size_t n) {
@@ -165,7 +155,7 @@ int catrun(const struct orlopts *o, FILE *out, char *msg, size_t msglen) {
         return 1;
     }
     const timescale ts = {jdflag, dtgiven};
-    job J = {o, &entries, stars, wants_events(o->cols, o->ncols), instant{}, config_site(), ts,
+    job J = {o, &entries, stars, cols_need_events(o->cols, o->ncols), instant{}, config_site(), ts,
              wants(o->cols, o->ncols, "constellation"), wants_physical(o->cols, o->ncols), ""};
 
     if (writehead(out, o->format, o->cols, o->ncols) != 0) return -1;

@@ -81,20 +81,25 @@ bool fk5_said = false;
 // is set and they are dates, then sets the date again silently.  pl, when
 // not null, is the report's place of that date, served to the search at
 // that instant.  False when the events are not numbers.
+// The events near UT ut of es's object, from the date J's place pl when
+// given (served to the search at that instant).
+static void events_from(struct evalsetup es, double J, double ut, const struct place *pl,
+                        struct events *evs) {
+    es.lean = true;  // the search reads only the place and the altitude
+    struct evalkept kept = {&es, J, pl ? *pl : place{}};
+    struct evaluator ev = {evalat, &es, horizon_of(es.tg), es.where.glat};
+    if (pl) ev = {evalat_kept, &kept, horizon_of(es.tg), es.where.glat};
+    iter_trnsit(&ev, ut, evs);
+}
+
 static bool search_events(const struct target *tg, const struct place *pl, struct events *evs,
                           bool show, const struct events *found = nullptr) {
     const double J0 = JD, UT0 = UT;
     const int prtsave = prtflg;
-    if (found) {
+    if (found)
         *evs = *found;
-    } else {
-        struct evalsetup es = setup_of(tg, TDT);
-        es.lean = true;  // the search reads only the place and the altitude
-        struct evalkept kept = {&es, J0, pl ? *pl : place{}};
-        struct evaluator ev = {evalat, &es, horizon_of(tg), glat};
-        if (pl) ev = {evalat_kept, &kept, horizon_of(tg), glat};
-        iter_trnsit(&ev, UT0, evs);
-    }
+    else
+        events_from(setup_of(tg, TDT), J0, UT0, pl, evs);
     const bool ok = eventsok(evs);
     if (show && ok) showevents(evs, J0);
     prtflg = 0;
@@ -125,10 +130,7 @@ void reckon(const struct target *tg, double J, dereader &rd, reckoned *r) {
         struct evalsetup es = {tg, config_site(), ts, &rd, false};
         evalat(&es, J, &r->pl);
         if (!placeok(&r->pl)) return;
-        es.lean = true;  // the search reads only the place and the altitude
-        struct evalkept kept = {&es, J, r->pl};
-        struct evaluator ev = {evalat_kept, &kept, horizon_of(tg), glat};
-        iter_trnsit(&ev, make_instant(J, ts).ut, &r->evs);
+        events_from(es, J, make_instant(J, ts).ut, &r->pl, &r->evs);
     } catch (...) {
         r->fault = std::current_exception();
     }

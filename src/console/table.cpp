@@ -241,6 +241,16 @@ void msgname(char *dst, size_t size, const char *s, size_t len) {
     dst[n] = '\0';
 }
 
+bool cols_need_events(const int cols[], int ncols) {
+    for (int i = 0; i < ncols; i++) {
+        const char *n = colname(cols[i]);
+        if (n && (!strcmp(n, "transit_ut") || !strcmp(n, "rise_ut") || !strcmp(n, "set_ut") ||
+                  !strcmp(n, "events")))
+            return true;
+    }
+    return false;
+}
+
 void clearrow(struct tabrow *r) {
     memset(r, 0, sizeof *r);
     r->events = EV_NONE;

@@ -437,13 +437,7 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
             return -1;
     }
     // Only a table with an event column searches the events.
-    bool wantevents = false;
-    for (int k = 0; k < o->ncols; k++) {
-        const char *c = colname(o->cols[k]);
-        if (c && (!strcmp(c, "transit_ut") || !strcmp(c, "rise_ut") || !strcmp(c, "set_ut") ||
-                  !strcmp(c, "events")))
-            wantevents = true;
-    }
+    const bool wantevents = cols_need_events(o->cols, o->ncols);
 
     try {
         if (o->all) return catrun(o, out, msg, MSGLEN);
