@@ -149,8 +149,7 @@ int catrun(const struct orlopts *o, FILE *out, char *msg, size_t msglen) {
     const bool stars = o->has_star;
     int nthreads = o->has_threads ? o->threads : (int)std::thread::hardware_concurrency();
     if (nthreads < 1) nthreads = 1;
-    // The orbit reader shares the program's catalogue state: one thread.
-    if ((stars ? loadstars(file, &entries, nthreads) : loadorbits(file, &entries, 1)) != 0) {
+    if ((stars ? loadstars(file, &entries, nthreads) : loadorbits(file, &entries, nthreads)) != 0) {
         snprintf(msg, msglen, "orl430: catalogue %s: %s", file, strerror(errno));
         return 1;
     }

@@ -706,19 +706,19 @@ int loadstar(const char *file, int entry, struct star *el, FILE *msg)
     return parsestar(s1, catcut[0], entry, file, el, msg);
 }
 
-// Reads the orbit of entry `entry`'s lines s1 and s2 of file into el;
-// messages on msg.  0 on success, 1 for the Earth (not used), -1 for a
-// bad entry.
-static int parseorbit(const char *s1, const char *s2, int entry,
+// Reads the orbit of entry `entry`'s lines s1 and s2 of file into el (cut[k]:
+// line k was cut at the reader's limit); messages on msg.  0 on success, 1
+// for the Earth (not used), -1 for a bad entry.
+static int parseorbit(const char *s1, const char *s2, const int cut[2], int entry,
                       const char *file, struct orbit *el, FILE *msg)
 {
     double x[6], y[5];
     // A name of the program's own catalogue keeps 15 characters, as it always has.
     char name[16] = "";
 
-    if (!catfields(s1, catcut[0], 2 * entry - 1, file, 6, orbitrange1, x,
+    if (!catfields(s1, cut[0], 2 * entry - 1, file, 6, orbitrange1, x,
                    nullptr, nullptr, 0, msg) ||
-        !catfields(s2, catcut[1], 2 * entry, file, 5, orbitrange2, y, nullptr,
+        !catfields(s2, cut[1], 2 * entry, file, 5, orbitrange2, y, nullptr,
                    name, sizeof name, msg))
         return -1;
     // A distance that is not positive describes no orbit: the solver
@@ -785,7 +785,7 @@ int getorbit(struct orbit *el)
         return -1;
     catshow(s1);
     catshow(s2);
-    return parseorbit(s1, s2, linenum, orbnam, el, stdout);
+    return parseorbit(s1, s2, catcut, linenum, orbnam, el, stdout);
 }
 
 int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg)
@@ -804,7 +804,7 @@ int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg)
     fclose(f);
     if (!ok)
         return -1;
-    return parseorbit(s1, s2, entry, file, el, msg);
+    return parseorbit(s1, s2, catcut, entry, file, el, msg);
 }
 
 namespace {
@@ -967,15 +967,8 @@ int loadorbits(const char *file, std::vector<catentry> *out, int nthreads)
     return loadall(file, 2, nthreads, out,
                    [file](const char *s1, const char *s2, const int *cut, int entry, catentry *e,
                           FILE *msg) {
-                       const struct orbit keep = earth;
-                       const int c0 = catcut[0], c1 = catcut[1];
-                       catcut[0] = cut[0];
-                       catcut[1] = cut[1];
-                       int rc = parseorbit(s1, s2, entry, file, &e->orb, msg);
-                       catcut[0] = c0;
-                       catcut[1] = c1;
-                       if (rc == 1) {  // the Earth's own orbit: refused, the Earth kept
-                           earth = keep;
+                       int rc = parseorbit(s1, s2, cut, entry, file, &e->orb, msg);
+                       if (rc == 1) {  // the Earth's own orbit: refused
                            e->why = "entry " + std::to_string(entry) + " is the Earth's orbit";
                            return -1;
                        }

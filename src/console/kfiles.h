@@ -95,7 +95,8 @@ struct catentry {
 // set when the file cannot be read.
 int loadstars(const char *file, std::vector<catentry> *out, int nthreads = 1);
 // The same for an orbit catalogue (two lines an entry; an MPC file, a line an entry after its
-// header), parsed on one thread; an entry named Earth is refused and changes nothing else.
+// header; an MPC file parsed on one thread, the program's own on nthreads); an entry named Earth
+// is refused and changes nothing else.
 int loadorbits(const char *file, std::vector<catentry> *out, int nthreads = 1);
 
 #endif
