@@ -3,6 +3,8 @@
 // POSIX TZ string for the instants after the last transition.
 #include "time/tzif.h"
 
+#include "time/zone.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,24 +117,19 @@ bool ruledate(const char **s, tzposix::date *d) {
 
 bool leap(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-long long days_from_civil(long long y, int m, int d) {
-    y -= m <= 2;
-    long long era = (y >= 0 ? y : y - 399) / 400;
-    long long yoe = y - era * 400;
-    long long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
+const long UNIX_JDN = 2440588;  // Julian day number of 1970-01-01
 
+// Days from 1970-01-01 of a proleptic Gregorian date.
+long long days_from_civil(long long y, int m, int d) { return zone_jdn((long)y, m, d) - UNIX_JDN; }
+
+// The proleptic Gregorian year of t, seconds from 1970.
 long long year_of(long long t) {
-    long long z = (t >= 0 ? t : t - 86399) / 86400 + 719468;
-    long long era = (z >= 0 ? z : z - 146096) / 146097;
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
-    int m = (int)(mp < 10 ? mp + 3 : mp - 9);
-    return yoe + era * 400 + (m <= 2);
+    long long days = t / 86400;
+    if (t % 86400 < 0) days--;
+    long y;
+    int m, d;
+    zone_civil((long)(days + UNIX_JDN), &y, &m, &d);
+    return y;
 }
 
 // Seconds from 1970 of the rule's date in year y at its local time, local clock.
