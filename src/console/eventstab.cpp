@@ -125,23 +125,7 @@ const char *object_name(const struct target *tg, char *buf, size_t n) {
 }
 
 void civil_date(long jdn, char *buf, size_t n) {
-    long y;
-    int m, d;
-    zone_civil(jdn, &y, &m, &d);
-    if (y >= 0 && y <= 9999 && n >= 11) {
-        const long v[3] = {y, m, d};
-        const int w[3] = {4, 2, 2};
-        char *p = buf;
-        for (int k = 0; k < 3; k++) {
-            if (k) *p++ = '-';
-            for (int i = w[k] - 1, x = (int)v[k]; i >= 0; i--, x /= 10) p[i] = (char)('0' + x % 10);
-            p += w[k];
-        }
-        *p = '\0';
-    } else if (y >= 0 && y <= 9999)
-        std::snprintf(buf, n, "%04ld-%02d-%02d", y, m, d);
-    else
-        std::snprintf(buf, n, "%+05ld-%02d-%02d", y, m, d);
+    if (zone_date_iso(jdn, buf, n) < 0 && n > 0) buf[0] = '\0';
 }
 
 const char *const WEEKDAY[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

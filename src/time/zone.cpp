@@ -201,23 +201,39 @@ char *two(char *p, long v) {
     return p;
 }
 
+// "YYYY-MM-DD" (years beyond 0-9999 signed) at p, digit by digit: the
+// events table writes many of these.  Returns the end.
+char *isodate(char *p, long year, int month, int day) {
+    if (year >= 0 && year <= 9999) {
+        p = two(p, year / 100);
+        p = two(p, year % 100);
+    } else {
+        p += std::snprintf(p, 24, "%+05ld", year);
+    }
+    *p++ = '-';
+    p = two(p, month);
+    *p++ = '-';
+    return two(p, day);
+}
+
 }  // namespace
+
+int zone_date_iso(long jdn, char *buf, size_t n) {
+    long y;
+    int m, d;
+    zone_civil(jdn, &y, &m, &d);
+    char tmp[40];
+    const size_t len = (size_t)(isodate(tmp, y, m, d) - tmp);
+    if (!buf || len >= n) return -1;
+    std::memcpy(buf, tmp, len);
+    buf[len] = '\0';
+    return (int)len;
+}
 
 int zone_iso(const tzone *z, double jd, char *buf, size_t n) {
     zlocal lt;
     if (!buf || n == 0 || zone_local(z, jd, 1, &lt) != 0) return -1;
-    // Written digit by digit: the events table writes many of these.
-    char tmp[64], *p = tmp;
-    if (lt.year >= 0 && lt.year <= 9999) {
-        p = two(p, lt.year / 100);
-        p = two(p, lt.year % 100);
-    } else {
-        p += std::snprintf(p, 24, "%+05ld", lt.year);
-    }
-    *p++ = '-';
-    p = two(p, lt.month);
-    *p++ = '-';
-    p = two(p, lt.day);
+    char tmp[64], *p = isodate(tmp, lt.year, lt.month, lt.day);
     *p++ = 'T';
     p = two(p, lt.hour);
     *p++ = ':';

@@ -45,6 +45,10 @@ int zone_locals(const tzone *z, const double *jd, int n, int unit, zlocal *lt);
 // offset of odd seconds as +hh:mm:ss).  Returns its length, or -1 if it fails or does not fit.
 int zone_iso(const tzone *z, double jd, char *buf, size_t n);
 
+// The proleptic Gregorian date of Julian day number jdn as "YYYY-MM-DD" (years beyond 0-9999
+// signed, "+10000-01-01") into buf of n bytes.  Returns its length, or -1 if it does not fit.
+int zone_date_iso(long jdn, char *buf, size_t n);
+
 // UT Julian dates of the first instant of the local civil date with Julian day
 // number jdn and of the date after it, so that the date is [*t0, *t1): 23 or 25
 // hours at a change of daylight-saving time.  Returns 0, or -1 if out of range.
