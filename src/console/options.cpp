@@ -843,7 +843,6 @@ int crosscheck(struct orlopts *r, char *err) {
             {&orlopts::has_output, "--output"}, {&orlopts::has_columns, "--columns"},
             {&orlopts::events, "--events"},     {&orlopts::has_tz, "--tz"},
             {&orlopts::has_chart, "--chart"},   {&orlopts::has_precision, "--precision"},
-            {&orlopts::has_threads, "--threads"},
         };
         for (const auto &t : tableonly)
             if (r->*t.has) return fail(err, "orl430: %s needs --object, --star or --orbit", t.name);

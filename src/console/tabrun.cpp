@@ -711,6 +711,8 @@ int orlcli(int argc, char *const argv[]) {
         }
     }
     if (!o.table) {
+        // The threads that compute the dialogue's dates ahead of its printing.
+        if (o.has_threads) work_threads = o.threads;
         atexit(checkstdout);
         int rc = orlmain(&o);
         checkstdout();
