@@ -2,7 +2,7 @@
 #include "frames/nutate.h"
 
 #include <cmath>
-#include <vector>
+#include <utility>
 
 #include "core/constants.h"
 #include "frames/epsiln.h"
@@ -13,7 +13,7 @@ double ss[5][8], cc[5][8];
 // The 105 terms after the leading Omega term: multipliers of l, l', F, D,
 // Omega; sine coefficient of delta psi (0.0001") and its rate (0.0001" per
 // 10 Julian centuries); cosine coefficient of delta epsilon and its rate.
-static const short nt[105][9] = {
+static constexpr short nt[105][9] = {
     {0, 0, 0, 0, 2, 2062, 2, -895, 5},
     {-2, 0, 2, 0, 1, 46, 0, -24, 0},
     {2, 0, -2, 0, 0, 11, 0, 0, 0},
@@ -151,117 +151,141 @@ static double fundarg(double l0, double l1, double higher, double T) {
     return (x + higher) * STR;
 }
 
+// Each term's argument is the sum of its nonzero multiples, combined in the
+// table's order by the addition formulas.  Terms whose first multiples agree
+// share the combination of those (the same operations on the same values),
+// so each distinct prefix is one node of a tree, made here at compile time:
+// a node extends its parent (or, with none, is a leaf) by one multiple.
+namespace {
+
+struct argnode {
+    short parent;        // node of the prefix extended; -1 for a leaf
+    unsigned char m, j;  // the multiple: j + 1 times fundamental argument m
+    bool neg;            // a negative multiplier
+};
+
+struct argtree {
+    int n;
+    argnode node[105 * 5];  // parents before children
+    short term[105];        // node of each term's whole argument
+};
+
+constexpr argtree make_argtree() {
+    argtree t{};
+    for (int r = 0; r < 105; r++) {
+        int cur = -1;
+        for (int m = 0; m < 5; m++) {
+            const int j = nt[r][m];
+            if (j == 0) continue;
+            const argnode k = {static_cast<short>(cur), static_cast<unsigned char>(m),
+                               static_cast<unsigned char>((j < 0 ? -j : j) - 1), j < 0};
+            int found = -1;
+            for (int i = 0; i < t.n && found < 0; i++)
+                if (t.node[i].parent == k.parent && t.node[i].m == k.m && t.node[i].j == k.j &&
+                    t.node[i].neg == k.neg)
+                    found = i;
+            if (found < 0) {
+                found = t.n;
+                t.node[t.n++] = k;
+            }
+            cur = found;
+        }
+        t.term[r] = static_cast<short>(cur);
+    }
+    return t;
+}
+
+constexpr argtree tree = make_argtree();
+
+// How many multiples of l, l', F, D, Omega the terms use (sscc_into makes these).
+constexpr int multiples[5] = {3, 2, 4, 4, 2};
+
+constexpr bool tree_is_sound() {
+    for (int r = 0; r < 105; r++)
+        if (tree.term[r] < 0) return false;  // a term without multipliers
+    for (int i = 0; i < tree.n; i++)
+        if (tree.node[i].j >= multiples[tree.node[i].m] || tree.node[i].parent >= i) return false;
+    return true;
+}
+static_assert(tree_is_sound(), "the terms' arguments need other multiples");
+
+// Sine and cosine of node I's argument into ns[I], nc[I] (its parent's
+// already there).  A negative multiple's sine is negated.
+template <int I>
+inline void combine(const double (&ss)[5][8], const double (&cc)[5][8], double *ns, double *nc) {
+    constexpr argnode k = tree.node[I];
+    const double su = k.neg ? -ss[k.m][k.j] : ss[k.m][k.j];
+    const double cu = cc[k.m][k.j];
+    if constexpr (k.parent < 0) {
+        ns[I] = su;
+        nc[I] = cu;
+    } else {
+        const double s = ns[k.parent], c = nc[k.parent];
+        ns[I] = s * cu + c * su;
+        nc[I] = c * cu - s * su;
+    }
+}
+
+template <int... I>
+inline void combine_all(const double (&ss)[5][8], const double (&cc)[5][8], double *ns, double *nc,
+                        std::integer_sequence<int, I...>) {
+    (combine<I>(ss, cc, ns, nc), ...);
+}
+
+// Coefficient (0.0001") of a term at T10 (10 Julian centuries): with no
+// rate, the constant itself (adding a zero rate would leave it as it is).
+template <int R, int col>
+inline double coefficient(double T10) {
+    constexpr double f0 = nt[R][col], f1 = nt[R][col + 1];
+    if constexpr (f1 == 0.0)
+        return f0;
+    else
+        return f0 + f1 * T10;
+}
+
+// Term R added to the sums of delta psi and delta epsilon.  A zero product
+// is not added: the sums start at +0, so adding a zero never changes them.
+template <int R>
+inline void add_term(long double &S, long double &C, const double *ns, const double *nc,
+                     double T10) {
+    constexpr int k = tree.term[R];
+    if constexpr (nt[R][5] != 0 || nt[R][6] != 0)
+        S += static_cast<long double>(coefficient<R, 5>(T10)) * ns[k];
+    if constexpr (nt[R][7] != 0 || nt[R][8] != 0)
+        C += static_cast<long double>(coefficient<R, 7>(T10)) * nc[k];
+}
+
+// The terms in the table's order.
+template <int... R>
+inline void add_terms(long double &S, long double &C, const double *ns, const double *nc,
+                      double T10, std::integer_sequence<int, R...>) {
+    (add_term<R>(S, C, ns, nc, T10), ...);
+}
+
+}  // namespace
+
 void nutation_of(double J, double *dpsi, double *deps) {
     double ss[5][8], cc[5][8];
     const double T = (J - 2451545.0) / 36525.0;
     const double T2 = T * T;
     const double T10 = T / 10.0;
 
-    sscc_into(ss, cc, 0, fundarg(485866.733, 1717915922.633, (31.31 + 0.064 * T) * T2, T), 3);
-    sscc_into(ss, cc, 1, fundarg(1287099.804, 129596581.224, -(0.577 + 0.012 * T) * T2, T), 2);
-    sscc_into(ss, cc, 2, fundarg(335778.877, 1739527263.137, (-13.257 + 0.011 * T) * T2, T), 4);
-    sscc_into(ss, cc, 3, fundarg(1072261.307, 1602961601.328, (-6.891 + 0.019 * T) * T2, T), 4);
-    const double om = fundarg(450160.28, -6962890.539, (7.455 + 0.008 * T) * T2, T);
-    sscc_into(ss, cc, 4, om, 2);
+    sscc_into(ss, cc, 0, fundarg(485866.733, 1717915922.633, (31.31 + 0.064 * T) * T2, T),
+              multiples[0]);
+    sscc_into(ss, cc, 1, fundarg(1287099.804, 129596581.224, -(0.577 + 0.012 * T) * T2, T),
+              multiples[1]);
+    sscc_into(ss, cc, 2, fundarg(335778.877, 1739527263.137, (-13.257 + 0.011 * T) * T2, T),
+              multiples[2]);
+    sscc_into(ss, cc, 3, fundarg(1072261.307, 1602961601.328, (-6.891 + 0.019 * T) * T2, T),
+              multiples[3]);
+    sscc_into(ss, cc, 4, fundarg(450160.28, -6962890.539, (7.455 + 0.008 * T) * T2, T),
+              multiples[4]);
 
-    // Each term's argument from its nonzero multipliers, combined in the
-    // table's order.  Terms whose first multipliers agree share the
-    // combination of those (the same operations on the same values), so
-    // each distinct prefix is combined once: a tree of prefixes, the first
-    // factors (leaves) first, each other node after its parent; made once.
-    // A negative multiplier's sine is multiplied by -1 (exact, as negation).
-    struct plan {
-        int nleaf, nnode;
-        unsigned char leaf[105];     // index into ss, cc (8 m + k) of each leaf
-        double leafsign[105];
-        short parent[105 * 4];       // node index of the prefix extended
-        unsigned char factor[105 * 4];
-        double sign[105 * 4];
-        short term[105];             // node of each term's whole argument
-        double fs[105][2], fc[105][2];  // coefficients and rates as doubles
-    };
-    static const plan pl = [] {
-        struct key {
-            int parent, factor, neg;
-        };
-        std::vector<key> keys;  // leaves: parent -1
-        std::vector<int> at(105);
-        for (int r = 0; r < 105; r++) {
-            int cur = -1;
-            for (int m = 0; m < 5; m++) {
-                const int j = nt[r][m];
-                if (j == 0) continue;
-                const key k = {cur, 8 * m + (j < 0 ? -j : j) - 1, j < 0};
-                int found = -1;
-                for (size_t i = 0; i < keys.size() && found < 0; i++)
-                    if (keys[i].parent == k.parent && keys[i].factor == k.factor &&
-                        keys[i].neg == k.neg)
-                        found = static_cast<int>(i);
-                if (found < 0) {
-                    found = static_cast<int>(keys.size());
-                    keys.push_back(k);
-                }
-                cur = found;
-            }
-            at[r] = cur;
-        }
-        // Leaves first, then the others in the order made (parents before
-        // children already).
-        std::vector<int> order, place(keys.size());
-        for (size_t i = 0; i < keys.size(); i++)
-            if (keys[i].parent < 0) order.push_back(static_cast<int>(i));
-        const size_t nleaf = order.size();
-        for (size_t i = 0; i < keys.size(); i++)
-            if (keys[i].parent >= 0) order.push_back(static_cast<int>(i));
-        for (size_t i = 0; i < order.size(); i++) place[order[i]] = static_cast<int>(i);
-        plan t{};
-        t.nleaf = static_cast<int>(nleaf);
-        t.nnode = static_cast<int>(order.size());
-        for (size_t i = 0; i < order.size(); i++) {
-            const key &k = keys[order[i]];
-            if (i < nleaf) {
-                t.leaf[i] = static_cast<unsigned char>(k.factor);
-                t.leafsign[i] = k.neg ? -1.0 : 1.0;
-            } else {
-                t.parent[i - nleaf] = static_cast<short>(place[k.parent]);
-                t.factor[i - nleaf] = static_cast<unsigned char>(k.factor);
-                t.sign[i - nleaf] = k.neg ? -1.0 : 1.0;
-            }
-        }
-        for (int r = 0; r < 105; r++) {
-            t.term[r] = static_cast<short>(place[at[r]]);
-            t.fs[r][0] = nt[r][5];
-            t.fs[r][1] = nt[r][6];
-            t.fc[r][0] = nt[r][7];
-            t.fc[r][1] = nt[r][8];
-        }
-        return t;
-    }();
+    double ns[tree.n], nc[tree.n];
+    combine_all(ss, cc, ns, nc, std::make_integer_sequence<int, tree.n>{});
 
-    const double *S8 = &ss[0][0], *C8 = &cc[0][0];
-    double ns[105 * 5], nc[105 * 5];
-    for (int i = 0; i < pl.nleaf; i++) {
-        ns[i] = S8[pl.leaf[i]] * pl.leafsign[i];
-        nc[i] = C8[pl.leaf[i]];
-    }
-    const int ninner = pl.nnode - pl.nleaf;
-    double *is = ns + pl.nleaf, *ic = nc + pl.nleaf;
-    for (int i = 0; i < ninner; i++) {
-        const double su = S8[pl.factor[i]] * pl.sign[i], cu = C8[pl.factor[i]];
-        const double s = ns[pl.parent[i]], c = nc[pl.parent[i]];
-        is[i] = s * cu + c * su;
-        ic[i] = c * cu - s * su;
-    }
-
-    // A rate of 0 adds a zero to the coefficient, which leaves it as it is.
     long double S = 0.0L, C = 0.0L;
-    for (int r = 0; r < 105; r++) {
-        const int k = pl.term[r];
-        const double fs = pl.fs[r][0] + pl.fs[r][1] * T10;
-        const double fc = pl.fc[r][0] + pl.fc[r][1] * T10;
-        S += static_cast<long double>(fs) * ns[k];
-        C += static_cast<long double>(fc) * nc[k];
-    }
+    add_terms(S, C, ns, nc, T10, std::make_integer_sequence<int, 105>{});
     S += static_cast<long double>(-171996.0 - 1742.0 * T10) * ss[4][0];
     C += static_cast<long double>(92025.0 + 89.0 * T10) * cc[4][0];
 

@@ -161,6 +161,25 @@ TEST(Nutlo, PublishedValueAtJ2000AndCache) {
     jdnut = -1.0;
 }
 
+TEST(NutationOf, AgreesWithErfaNut80) {
+    // The same series by ERFA (tests/oracle/nut80_erfa.py), 1800 to 2200:
+    // only the fundamental arguments' reduction and the sums' rounding
+    // differ, so the two agree far below a microarcsecond.
+    int n = 0;
+    for (const auto &row : read_table(source_dir() + "/tests/oracle/nut80_erfa.txt")) {
+        ASSERT_EQ(row.size(), 3u);
+        double dpsi, deps;
+        nutation_of(row[0], &dpsi, &deps);
+        EXPECT_NEAR(dpsi, row[1], 1e-15) << "JD " << row[0];
+        EXPECT_NEAR(deps, row[2], 1e-15) << "JD " << row[0];
+        const nutation w = make_nutation(row[0]);
+        EXPECT_EQ(w.nutl, dpsi);
+        EXPECT_EQ(w.nuto, deps);
+        n++;
+    }
+    EXPECT_EQ(n, 20);
+}
+
 TEST(Sscc, MultipleAngles) {
     sscc(2, 0.7, 8);
     for (int j = 0; j < 8; j++) {
