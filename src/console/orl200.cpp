@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -115,23 +116,36 @@ bool findevents(const struct target *tg, struct events *evs) {
 namespace {
 
 // What a date's report computes, done ahead on another thread: the place and
-// the events of the date, or the failure that stopped them.
+// the events of the date, or the failure that stopped them; when printed,
+// the place's lines (text) and its answer fields (ans) too.
 struct reckoned {
     struct place pl;
     struct events evs;
     std::exception_ptr fault;
+    bool printed = false;
+    std::string text, ans;
 };
 
 // The place and events of tg at the input-scale date J, as tabulate computes
-// them, through the reader rd.
-void reckon(const struct target *tg, double J, dereader &rd, reckoned *r) {
+// them, through the reader rd; with print, the lines and fields tabulate
+// prints of the place.
+void reckon(const struct target *tg, double J, dereader &rd, bool print, reckoned *r) {
     try {
         const timescale ts = {jdflag, dtgiven};
         struct evalsetup es = {tg, config_site(), ts, &rd, false};
         evalat(&es, J, &r->pl);
         if (!placeok(&r->pl)) return;
+        if (print) {
+            out_capture(&r->text);
+            print_place(r->pl);
+            print_topo(r->pl.topo);
+            out_capture(nullptr);
+            r->ans = ansfields_of(r->pl);
+            r->printed = true;
+        }
         events_from(es, J, make_instant(J, ts).ut, &r->pl, &r->evs);
     } catch (...) {
+        out_capture(nullptr);
         r->fault = std::current_exception();
     }
 }
@@ -166,7 +180,11 @@ static bool tabulate_with(const struct target *tg, const reckoned *done) {
         ansdrop();
         return false;
     }
-    if (prtflg) {
+    if (prtflg && done && done->printed) {
+        out_end();
+        fwrite(done->text.data(), 1, done->text.size(), stdout);
+        ansappend(done->ans);
+    } else if (prtflg) {
         print_place(pl);
         ansplace(pl);
         print_topo(pl.topo);
@@ -201,9 +219,10 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
     if (n <= 0) return 0;
     JD = jd0;
     if (!tabulate(tg)) return 0;
-    // The printing, on this thread, bounds the gain: beyond four threads the
-    // report is not printed sooner (measured), so by default no more.
-    const int nthreads = threads_for(n, 4);
+    // The threads format each date's place too; this one prints the dates in
+    // order, with their events.  Beyond eight threads the report comes no
+    // sooner (measured), so by default no more.
+    const int nthreads = threads_for(n, 8);
     dereader *main = demain();
     if (nthreads <= 1 || !main) {
         for (int i = 1; i < n; i++) {
@@ -229,8 +248,10 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
     std::vector<char> ready((size_t)WINDOW, 0);
     std::mutex m;
     std::condition_variable cv, cv_main;  // the threads wait on cv, this one on cv_main
+    const bool print = prtflg != 0;  // as it stays while the dates are printed
     int claimed = 1;  // the first date not yet taken by a thread
     int printed = 1;  // the first date not yet printed
+    int awaited = -1;  // the date this thread waits for, if any
     bool stop = false;
     auto work = [&](int t) {
         for (;;) {
@@ -244,12 +265,14 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
                 claimed = i1;
             }
             for (int i = i0; i < i1; i++) {
-                reckon(tg, jd0 + (double)i * step, readers[(size_t)t], &ring[(size_t)(i % WINDOW)]);
+                reckon(tg, jd0 + (double)i * step, readers[(size_t)t], print, &ring[(size_t)(i % WINDOW)]);
+                bool wake;
                 {
                     std::lock_guard<std::mutex> lk(m);
                     ready[(size_t)(i % WINDOW)] = 1;
+                    wake = i == awaited;
                 }
-                cv_main.notify_one();
+                if (wake) cv_main.notify_one();  // only the date it waits for
             }
         }
     };
@@ -273,7 +296,9 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
         reckoned r;
         {
             std::unique_lock<std::mutex> lk(m);
+            awaited = i;
             cv_main.wait(lk, [&] { return ready[(size_t)(i % WINDOW)] != 0; });
+            awaited = -1;
             r = std::move(ring[(size_t)(i % WINDOW)]);
             ready[(size_t)(i % WINDOW)] = 0;
             ring[(size_t)(i % WINDOW)] = reckoned{};
