@@ -5,6 +5,7 @@
 
 #include "console/options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -251,7 +252,7 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
     const bool print = prtflg != 0;  // as it stays while the dates are printed
     int claimed = 1;  // the first date not yet taken by a thread
     int printed = 1;  // the first date not yet printed
-    int awaited = -1;  // the date this thread waits for, if any
+    int awaited = -1;  // the date this thread waits for, if any: the last of a run
     bool stop = false;
     auto work = [&](int t) {
         for (;;) {
@@ -272,7 +273,7 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
                     ready[(size_t)(i % WINDOW)] = 1;
                     wake = i == awaited;
                 }
-                if (wake) cv_main.notify_one();  // only the date it waits for
+                if (wake) cv_main.notify_one();
             }
         }
     };
@@ -296,9 +297,13 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
         reckoned r;
         {
             std::unique_lock<std::mutex> lk(m);
-            awaited = i;
-            cv_main.wait(lk, [&] { return ready[(size_t)(i % WINDOW)] != 0; });
-            awaited = -1;
+            if (!ready[(size_t)(i % WINDOW)]) {
+                // Woken once the whole run of dates that holds i is done (one
+                // thread reckons it in order), not once a date.
+                awaited = std::min(n - 1, 1 + ((i - 1) / RUN + 1) * RUN - 1);
+                cv_main.wait(lk, [&] { return ready[(size_t)(awaited % WINDOW)] != 0; });
+                awaited = -1;
+            }
             r = std::move(ring[(size_t)(i % WINDOW)]);
             ready[(size_t)(i % WINDOW)] = 0;
             ring[(size_t)(i % WINDOW)] = reckoned{};
