@@ -117,12 +117,13 @@ bool findevents(const struct target *tg, struct events *evs) {
 namespace {
 
 // What a date's report computes, done ahead on another thread: the place and
-// the events of the date, or the failure that stopped them; when printed,
-// the place's lines (text) and its answer fields (ans) too.
+// the events of the date, or the failure that stopped the place (fault) or,
+// after it, the events (events_fault); when printed, the place's lines
+// (text) and its answer fields (ans) too.
 struct reckoned {
     struct place pl;
     struct events evs;
-    std::exception_ptr fault;
+    std::exception_ptr fault, events_fault;
     bool printed = false;
     std::string text, ans;
 };
@@ -131,9 +132,9 @@ struct reckoned {
 // them, through the reader rd; with print, the lines and fields tabulate
 // prints of the place.
 void reckon(const struct target *tg, double J, dereader &rd, bool print, reckoned *r) {
+    const timescale ts = {jdflag, dtgiven};
+    struct evalsetup es = {tg, config_site(), ts, &rd, false};
     try {
-        const timescale ts = {jdflag, dtgiven};
-        struct evalsetup es = {tg, config_site(), ts, &rd, false};
         evalat(&es, J, &r->pl);
         if (!placeok(&r->pl)) return;
         if (print) {
@@ -144,10 +145,17 @@ void reckon(const struct target *tg, double J, dereader &rd, bool print, reckone
             r->ans = ansfields_of(r->pl);
             r->printed = true;
         }
-        events_from(es, J, make_instant(J, ts).ut, &r->pl, &r->evs);
     } catch (...) {
         out_capture(nullptr);
         r->fault = std::current_exception();
+        return;
+    }
+    // A search that fails (past the file's end, say) fails after the place
+    // is printed, as on this thread.
+    try {
+        events_from(es, J, make_instant(J, ts).ut, &r->pl, &r->evs);
+    } catch (...) {
+        r->events_fault = std::current_exception();
     }
 }
 
@@ -191,6 +199,7 @@ static bool tabulate_with(const struct target *tg, const reckoned *done) {
         print_topo(pl.topo);
     }
     struct events evs;
+    if (done && done->events_fault) std::rethrow_exception(done->events_fault);
     if (!search_events(tg, &pl, &evs, true, done ? &done->evs : nullptr)) {
         printf("Error, rise, transit and set could not be computed for this date.\n");
         ansdrop();

@@ -63,6 +63,9 @@ TEST(TableThreads, DialogueSameForEveryNumberOfThreads) {
         "2026\n1\n1\n0\n0\n0\n1\n200\n3\n2026\n3\n1\n0\n0\n0\n3\n40\n4\n-1\n",
         // Jupiter every 2 days, then the Sun every 10 hours.
         "2030\n6\n1\n12\n0\n0\n2\n60\n5\n2030\n1\n1\n0\n0\n0\n0.41666\n50\n0\n-1\n",
+        // The Moon back towards the file's first day: the last date's place
+        // is printed, then its events search fails at the file's edge.
+        "1959\n12\n20\n0\n0\n0\n-0.1\n100\n3\n-1\n",
     };
     for (const std::string &in : inputs) {
         std::string first_out, first_ans;
