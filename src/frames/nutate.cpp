@@ -168,11 +168,13 @@ struct argtree {
     int n;
     argnode node[105 * 5];  // parents before children
     short term[105];        // node of each term's whole argument
+    short first[106];       // term r is the first to need nodes first[r] to first[r + 1] - 1
 };
 
 constexpr argtree make_argtree() {
     argtree t{};
     for (int r = 0; r < 105; r++) {
+        t.first[r] = static_cast<short>(t.n);
         int cur = -1;
         for (int m = 0; m < 5; m++) {
             const int j = nt[r][m];
@@ -192,6 +194,7 @@ constexpr argtree make_argtree() {
         }
         t.term[r] = static_cast<short>(cur);
     }
+    t.first[105] = static_cast<short>(t.n);
     return t;
 }
 
@@ -226,12 +229,6 @@ inline void combine(const double (&ss)[5][8], const double (&cc)[5][8], double *
     }
 }
 
-template <int... I>
-inline void combine_all(const double (&ss)[5][8], const double (&cc)[5][8], double *ns, double *nc,
-                        std::integer_sequence<int, I...>) {
-    (combine<I>(ss, cc, ns, nc), ...);
-}
-
 // Coefficient (0.0001") of a term at T10 (10 Julian centuries): with no
 // rate, the constant itself (adding a zero rate would leave it as it is).
 template <int R, int col>
@@ -243,23 +240,41 @@ inline double coefficient(double T10) {
         return f0 + f1 * T10;
 }
 
-// Term R added to the sums of delta psi and delta epsilon.  A zero product
-// is not added: the sums start at +0, so adding a zero never changes them.
+// Whether term R has a delta psi part, a delta epsilon part.
 template <int R>
-inline void add_term(long double &S, long double &C, const double *ns, const double *nc,
-                     double T10) {
-    constexpr int k = tree.term[R];
-    if constexpr (nt[R][5] != 0 || nt[R][6] != 0)
-        S += static_cast<long double>(coefficient<R, 5>(T10)) * ns[k];
-    if constexpr (nt[R][7] != 0 || nt[R][8] != 0)
-        C += static_cast<long double>(coefficient<R, 7>(T10)) * nc[k];
+constexpr bool in_psi = nt[R][5] != 0 || nt[R][6] != 0;
+template <int R>
+constexpr bool in_eps = nt[R][7] != 0 || nt[R][8] != 0;
+
+// The nodes term R is the first to need.
+template <int R, int... I>
+inline void combine_for(const double (&ss)[5][8], const double (&cc)[5][8],
+                        [[maybe_unused]] double *ns, [[maybe_unused]] double *nc,
+                        std::integer_sequence<int, I...>) {
+    (combine<tree.first[R] + I>(ss, cc, ns, nc), ...);
 }
 
-// The terms in the table's order.
+// The sums of delta psi and delta epsilon (0.0001") over the terms R, in
+// the table's order, each term after the nodes it is the first to need: the
+// long chains of additions then start early and the other nodes are made
+// while they run.  The sums are locals added to in place, which keeps each
+// addition where it stands (not gathered into one expression at the end).
+// A zero product is not added: the sums start at +0, so adding a zero never
+// changes them.
 template <int... R>
-inline void add_terms(long double &S, long double &C, const double *ns, const double *nc,
-                      double T10, std::integer_sequence<int, R...>) {
-    (add_term<R>(S, C, ns, nc, T10), ...);
+inline void series(const double (&ss)[5][8], const double (&cc)[5][8], double T10,
+                   long double *psi, long double *eps, std::integer_sequence<int, R...>) {
+    double ns[tree.n], nc[tree.n];
+    long double S = 0.0L, C = 0.0L;
+    ((combine_for<R>(ss, cc, ns, nc,
+                     std::make_integer_sequence<int, tree.first[R + 1] - tree.first[R]>{}),
+      in_psi<R> ? void(S += static_cast<long double>(coefficient<R, 5>(T10)) * ns[tree.term[R]])
+                : void(),
+      in_eps<R> ? void(C += static_cast<long double>(coefficient<R, 7>(T10)) * nc[tree.term[R]])
+                : void()),
+     ...);
+    *psi = S;
+    *eps = C;
 }
 
 }  // namespace
@@ -281,11 +296,8 @@ void nutation_of(double J, double *dpsi, double *deps) {
     sscc_into(ss, cc, 4, fundarg(450160.28, -6962890.539, (7.455 + 0.008 * T) * T2, T),
               multiples[4]);
 
-    double ns[tree.n], nc[tree.n];
-    combine_all(ss, cc, ns, nc, std::make_integer_sequence<int, tree.n>{});
-
-    long double S = 0.0L, C = 0.0L;
-    add_terms(S, C, ns, nc, T10, std::make_integer_sequence<int, 105>{});
+    long double S, C;
+    series(ss, cc, T10, &S, &C, std::make_integer_sequence<int, 105>{});
     S += static_cast<long double>(-171996.0 - 1742.0 * T10) * ss[4][0];
     C += static_cast<long double>(92025.0 + 89.0 * T10) * cc[4][0];
 
