@@ -78,8 +78,8 @@ struct segrec {
     // The latest states evaluated: one reduction asks for the same body
     // at the same instant several times.
     struct state {
-        bool ok = false, hasv = false;
-        double J = 0.0, unit = 0.0, p[3], v[3];
+        bool hasv = false;
+        double J = NAN, unit = 0.0, p[3], v[3];  // J NAN: empty (equals no date)
     } done[NDONE];
     int next = 0;            // slot of done to fill next
 };
@@ -110,6 +110,7 @@ struct spkfile {
     };
     chebval<double> chebd[NCHEB];
     chebval<long double> chebl[NCHEB];
+    int newd = 0, newl = 0;  // the slot of each used last
 };
 
 namespace {
@@ -588,13 +589,17 @@ const double *record(spkfile &f, int k, long long r, int *err, int *slot) {
 // of slots that holds tc (a slot holds each tc at most once) or computed
 // into the least recently used one.
 template <class R>
-const spkfile::chebval<R> &cheb(spkfile::chebval<R> (&slots)[NCHEB], unsigned long &tick, R tc,
-                                int n, bool rates) {
+const spkfile::chebval<R> &cheb(spkfile::chebval<R> (&slots)[NCHEB], int &newest,
+                                unsigned long &tick, R tc, int n, bool rates) {
     spkfile::chebval<R> *v = nullptr;
-    for (spkfile::chebval<R> &c : slots) {
-        if (c.ok && c.tc == tc) {
-            v = &c;
-            break;
+    if (slots[newest].ok && slots[newest].tc == tc) {
+        v = &slots[newest];
+    } else {
+        for (spkfile::chebval<R> &c : slots) {
+            if (c.ok && c.tc == tc) {
+                v = &c;
+                break;
+            }
         }
     }
     if (!v) {
@@ -610,10 +615,12 @@ const spkfile::chebval<R> &cheb(spkfile::chebval<R> (&slots)[NCHEB], unsigned lo
         v->nt = v->nd = 2;
     }
     v->used = ++tick;
+    newest = static_cast<int>(v - slots);
     // Each term from the two before it, carried in locals.
     R *t = v->T, *d = v->D;
     if (v->nt < n) {
         R t1 = t[v->nt - 1], t2 = t[v->nt - 2];
+#pragma GCC unroll 4
         for (int k = v->nt; k < n; k++) {
             const R tk = 2 * tc * t1 - t2;
             t[k] = tk;
@@ -646,6 +653,7 @@ void chebsum(const double *rec, int n, int type, const R *T, const R *D, R p[3],
     const double *r0 = type == 2 ? c0 : c2 + n, *r1 = r0 + n, *r2 = r1 + n;
     const R *w = type == 2 ? D : T;
     R a0 = 0, a1 = 0, a2 = 0, b0 = 0, b1 = 0, b2 = 0;
+#pragma GCC unroll 4
     for (int j = n - 1; j >= 0; j--) {
         a0 += c0[j] * T[j];
         a1 += c1[j] * T[j];
@@ -667,6 +675,7 @@ template <class R>
 void chebpos(const double *rec, int n, const R *T, R p[3]) {
     const double *c0 = rec + 2, *c1 = c0 + n, *c2 = c1 + n;
     R a0 = 0, a1 = 0, a2 = 0;
+#pragma GCC unroll 4
     for (int j = n - 1; j >= 0; j--) {
         a0 += c0[j] * T[j];
         a1 += c1[j] * T[j];
@@ -870,7 +879,7 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
     if (!(et >= s.et0 && et <= s.et1)) return SPK_OUTSIDE;
     segrec &c = f->recs[k];
     for (const segrec::state &d : c.done) {
-        if (d.ok && d.J == J && d.unit == unit && (d.hasv || !v)) {
+        if (d.J == J && d.unit == unit && (d.hasv || !v)) {
             for (int i = 0; i < 3; i++) {
                 p[i] = d.p[i];
                 if (v) v[i] = d.v[i];
@@ -890,7 +899,7 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
         // Double sums: they agree with long double ones to a unit in the
         // last place and run several times faster.
         const double tc = 2.0 * (J - c.start[slot]) / c.days - 1.0;
-        const spkfile::chebval<double> &cv = cheb(f->chebd, f->tick, tc, n, v && s.type == 2);
+        const spkfile::chebval<double> &cv = cheb(f->chebd, f->newd, f->tick, tc, n, v && s.type == 2);
         double a[3], b[3];
         if (v) {
             chebsum(rec, n, s.type, cv.T, cv.D, a, b);
@@ -913,7 +922,7 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
         if (!(radius > 0.0)) return SPK_BADREC;
         const long double etl = (static_cast<long double>(J) - 2451545.0L) * 86400.0L;
         const long double tc = (etl - mid) / radius, rate = 86400.0L / radius;
-        const spkfile::chebval<long double> &cv = cheb(f->chebl, f->tick, tc, n, s.type == 2);
+        const spkfile::chebval<long double> &cv = cheb(f->chebl, f->newl, f->tick, tc, n, s.type == 2);
         long double a[3], b[3];
         chebsum(rec, n, s.type, cv.T, cv.D, a, b);
         for (int i = 0; i < 3; i++) {
@@ -923,8 +932,7 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
         }
     }
     segrec::state &st = c.done[c.next];
-    c.next = (c.next + 1) % NDONE;
-    st.ok = true;
+    c.next = c.next + 1 == NDONE ? 0 : c.next + 1;
     st.hasv = v != nullptr || !eph;
     st.J = J;
     st.unit = unit;
