@@ -92,6 +92,7 @@ struct spkfile {
     int kind = 0;
     bool swap = false;  // file byte order differs from the host's
     std::vector<spkseg> segs;
+    int nseg = 0;       // segs.size()
     std::vector<segrec> recs;
     unsigned long tick = 0;
     long reads = 0;
@@ -714,6 +715,7 @@ spkfile *spkopen(const char *path, char *why, size_t nwhy) {
         spkclose(f);
         return nullptr;
     }
+    f->nseg = static_cast<int>(f->segs.size());
     f->recs.resize(f->segs.size());
     for (size_t k = 0; k < f->segs.size(); k++) {
         const spkseg &s = f->segs[k];
@@ -756,6 +758,7 @@ spkfile *spkdup(const spkfile *f) {
     g->kind = f->kind;
     g->swap = f->swap;
     g->segs = f->segs;
+    g->nseg = f->nseg;
     g->recs.resize(f->recs.size());
     for (size_t k = 0; k < f->recs.size(); k++) {
         segrec &c = g->recs[k];
@@ -777,7 +780,7 @@ spkfile *spkdup(const spkfile *f) {
 
 int spkkind(const spkfile *f) { return f->kind; }
 
-int spkcount(const spkfile *f) { return static_cast<int>(f->segs.size()); }
+int spkcount(const spkfile *f) { return f->nseg; }
 
 const spkseg *spksegment(const spkfile *f, int k) {
     if (k < 0 || k >= spkcount(f)) return nullptr;
@@ -873,10 +876,7 @@ long long spkrecord(const spkfile *f, int k, double J) {
 // Each record is checked against its segment when it is first read.
 int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) {
     if (k < 0 || k >= spkcount(f)) return SPK_OUTSIDE;
-    const spkseg &s = f->segs[k];
-    if (!evaluated(s.type)) return SPK_TYPE;
-    const double et = (J - JD2000) * DAYSEC;
-    if (!(et >= s.et0 && et <= s.et1)) return SPK_OUTSIDE;
+    // A state kept passed the checks below when it was made.
     segrec &c = f->recs[k];
     for (const segrec::state &d : c.done) {
         if (d.J == J && d.unit == unit && (d.hasv || !v)) {
@@ -887,6 +887,10 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
             return SPK_OK;
         }
     }
+    const spkseg &s = f->segs[k];
+    if (!evaluated(s.type)) return SPK_TYPE;
+    const double et = (J - JD2000) * DAYSEC;
+    if (!(et >= s.et0 && et <= s.et1)) return SPK_OUTSIDE;
     const bool eph = f->kind == SPK_EPHEMERIS;
 
     int slot = 0, err = SPK_OK;
