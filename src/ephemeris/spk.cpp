@@ -831,7 +831,6 @@ int spkunsupported(const spkfile *f, int target, int centre) {
 
 namespace {
 
-
 // recfor for a date outside the record of the slot found last.
 __attribute__((noinline)) const double *recfind(spkfile &f, int k, double J, int *slot,
                                                  int *err) {
