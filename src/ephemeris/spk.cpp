@@ -897,26 +897,26 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
     if (!rec) return err;
 
     const int n = s.ncoef;
-    double pp[3], vv[3];
+    // Made into the kept state that is the oldest (nothing fails once a
+    // value is written), then copied out.
+    segrec::state &st = c.done[c.next];
     if (eph) {
         // Double sums: they agree with long double ones to a unit in the
         // last place and run several times faster.
         const double tc = 2.0 * (J - c.start[slot]) / c.days - 1.0;
-        const spkfile::chebval<double> &cv = cheb(f->chebd, f->newd, f->tick, tc, n, v && s.type == 2);
+        const spkfile::chebval<double> &cv =
+            cheb(f->chebd, f->newd, f->tick, tc, n, v && s.type == 2);
         double a[3], b[3];
         if (v) {
             chebsum(rec, n, s.type, cv.T, cv.D, a, b);
             for (int i = 0; i < 3; i++) {
-                pp[i] = a[i] / unit;
-                vv[i] = s.type == 2 ? b[i] / (0.5 * c.days * unit) : b[i] * 86400.0 / unit;
+                st.p[i] = a[i] / unit;
+                st.v[i] = s.type == 2 ? b[i] / (0.5 * c.days * unit) : b[i] * 86400.0 / unit;
             }
         } else {
             // No rates: none are kept (the state is marked without them).
             chebpos(rec, n, cv.T, a);
-            for (int i = 0; i < 3; i++) {
-                pp[i] = a[i] / unit;
-                vv[i] = 0.0;
-            }
+            for (int i = 0; i < 3; i++) st.p[i] = a[i] / unit;
         }
     } else {
         // Orientation angles, printed to 16 digits: long double sums, in
@@ -925,24 +925,23 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
         if (!(radius > 0.0)) return SPK_BADREC;
         const long double etl = (static_cast<long double>(J) - 2451545.0L) * 86400.0L;
         const long double tc = (etl - mid) / radius, rate = 86400.0L / radius;
-        const spkfile::chebval<long double> &cv = cheb(f->chebl, f->newl, f->tick, tc, n, s.type == 2);
+        const spkfile::chebval<long double> &cv =
+            cheb(f->chebl, f->newl, f->tick, tc, n, s.type == 2);
         long double a[3], b[3];
         chebsum(rec, n, s.type, cv.T, cv.D, a, b);
         for (int i = 0; i < 3; i++) {
-            pp[i] = static_cast<double>(a[i] / unit);
-            vv[i] = s.type == 2 ? static_cast<double>(b[i] * rate / unit)
-                                : static_cast<double>(b[i] * 86400.0L / unit);
+            st.p[i] = static_cast<double>(a[i] / unit);
+            st.v[i] = s.type == 2 ? static_cast<double>(b[i] * rate / unit)
+                                  : static_cast<double>(b[i] * 86400.0L / unit);
         }
     }
-    segrec::state &st = c.done[c.next];
     c.next = c.next + 1 == NDONE ? 0 : c.next + 1;
     st.hasv = v != nullptr || !eph;
     st.J = J;
     st.unit = unit;
     for (int i = 0; i < 3; i++) {
-        p[i] = st.p[i] = pp[i];
-        st.v[i] = vv[i];
-        if (v) v[i] = vv[i];
+        p[i] = st.p[i];
+        if (v) v[i] = st.v[i];
     }
     return SPK_OK;
 }
