@@ -12,9 +12,9 @@
 // The record being built; written only by ansend.
 static std::string record;
 
-// x as "%.7f" (fixed) or " %.10e"; std::to_chars gives printf's digits, a
-// value that is not finite goes through snprintf.
-static void append(bool fixed, double x) {
+// x as "%.7f" (fixed) or " %.10e" appended to record; std::to_chars gives
+// printf's digits, a value that is not finite goes through snprintf.
+static void append(std::string &record, bool fixed, double x) {
     char buf[400];  // "%.7f" of the largest double has 317 characters
     if (!std::isfinite(x)) {
         snprintf(buf, sizeof buf, fixed ? "%.7f" : " %.10e", x);
@@ -31,11 +31,17 @@ static void append(bool fixed, double x) {
 
 void ansdate(double J) {
     record.clear();
-    if (ephfile) append(true, J);
+    if (ephfile) append(record, true, J);
 }
 
 void ansfield(double x) {
-    if (ephfile) append(false, x);
+    if (ephfile) append(record, false, x);
+}
+
+void ansformat(std::string &to, double x) { append(to, false, x); }
+
+void ansappend(const std::string &fields) {
+    if (ephfile) record += fields;
 }
 
 // Records ended and not yet written: written whole, a few thousand at a

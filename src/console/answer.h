@@ -6,11 +6,17 @@
 #ifndef ORL_CONSOLE_ANSWER_H
 #define ORL_CONSOLE_ANSWER_H
 
+#include <string>
+
 // Begins the record of the date J; an unfinished record is dropped.
 void ansdate(double J);
 // Appends one field (an angle in radians or a distance in AU) to the
 // record being built.
 void ansfield(double x);
+// Appends the field x as the record has it (" %.10e") to the text to.
+void ansformat(std::string &to, double x);
+// Appends fields made by ansformat to the record being built.
+void ansappend(const std::string &fields);
 // Ends the record with its newline; it is written whole (with the records
 // before it) at the next ansflush, ansclose, or once 64 KiB are waiting.
 void ansend(void);

@@ -5,11 +5,13 @@
 
 #include "console/options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -115,24 +117,45 @@ bool findevents(const struct target *tg, struct events *evs) {
 namespace {
 
 // What a date's report computes, done ahead on another thread: the place and
-// the events of the date, or the failure that stopped them.
+// the events of the date, or the failure that stopped the place (fault) or,
+// after it, the events (events_fault); when printed, the place's lines
+// (text) and its answer fields (ans) too.
 struct reckoned {
     struct place pl;
     struct events evs;
-    std::exception_ptr fault;
+    std::exception_ptr fault, events_fault;
+    bool printed = false;
+    std::string text, ans;
 };
 
 // The place and events of tg at the input-scale date J, as tabulate computes
-// them, through the reader rd.
-void reckon(const struct target *tg, double J, dereader &rd, reckoned *r) {
+// them, through the reader rd; with print, the lines and fields tabulate
+// prints of the place.
+void reckon(const struct target *tg, double J, dereader &rd, bool print, reckoned *r) {
+    const timescale ts = {jdflag, dtgiven};
+    struct evalsetup es = {tg, config_site(), ts, &rd, false};
     try {
-        const timescale ts = {jdflag, dtgiven};
-        struct evalsetup es = {tg, config_site(), ts, &rd, false};
         evalat(&es, J, &r->pl);
         if (!placeok(&r->pl)) return;
+        if (print) {
+            out_capture(&r->text);
+            print_place(r->pl);
+            print_topo(r->pl.topo);
+            out_capture(nullptr);
+            r->ans = ansfields_of(r->pl);
+            r->printed = true;
+        }
+    } catch (...) {
+        out_capture(nullptr);
+        r->fault = std::current_exception();
+        return;
+    }
+    // A search that fails (past the file's end, say) fails after the place
+    // is printed, as on this thread.
+    try {
         events_from(es, J, make_instant(J, ts).ut, &r->pl, &r->evs);
     } catch (...) {
-        r->fault = std::current_exception();
+        r->events_fault = std::current_exception();
     }
 }
 
@@ -166,12 +189,17 @@ static bool tabulate_with(const struct target *tg, const reckoned *done) {
         ansdrop();
         return false;
     }
-    if (prtflg) {
+    if (prtflg && done && done->printed) {
+        out_end();
+        fwrite(done->text.data(), 1, done->text.size(), stdout);
+        ansappend(done->ans);
+    } else if (prtflg) {
         print_place(pl);
         ansplace(pl);
         print_topo(pl.topo);
     }
     struct events evs;
+    if (done && done->events_fault) std::rethrow_exception(done->events_fault);
     if (!search_events(tg, &pl, &evs, true, done ? &done->evs : nullptr)) {
         printf("Error, rise, transit and set could not be computed for this date.\n");
         ansdrop();
@@ -201,9 +229,10 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
     if (n <= 0) return 0;
     JD = jd0;
     if (!tabulate(tg)) return 0;
-    // The printing, on this thread, bounds the gain: beyond four threads the
-    // report is not printed sooner (measured), so by default no more.
-    const int nthreads = threads_for(n, 4);
+    // The threads format each date's place too; this one prints the dates in
+    // order, with their events.  Beyond eight threads the report comes no
+    // sooner (measured), so by default no more.
+    const int nthreads = threads_for(n, 8);
     dereader *main = demain();
     if (nthreads <= 1 || !main) {
         for (int i = 1; i < n; i++) {
@@ -229,8 +258,10 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
     std::vector<char> ready((size_t)WINDOW, 0);
     std::mutex m;
     std::condition_variable cv, cv_main;  // the threads wait on cv, this one on cv_main
+    const bool print = prtflg != 0;  // as it stays while the dates are printed
     int claimed = 1;  // the first date not yet taken by a thread
     int printed = 1;  // the first date not yet printed
+    int awaited = -1;  // the date this thread waits for, if any: the last of a run
     bool stop = false;
     auto work = [&](int t) {
         for (;;) {
@@ -244,12 +275,14 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
                 claimed = i1;
             }
             for (int i = i0; i < i1; i++) {
-                reckon(tg, jd0 + (double)i * step, readers[(size_t)t], &ring[(size_t)(i % WINDOW)]);
+                reckon(tg, jd0 + (double)i * step, readers[(size_t)t], print, &ring[(size_t)(i % WINDOW)]);
+                bool wake;
                 {
                     std::lock_guard<std::mutex> lk(m);
                     ready[(size_t)(i % WINDOW)] = 1;
+                    wake = i == awaited;
                 }
-                cv_main.notify_one();
+                if (wake) cv_main.notify_one();
             }
         }
     };
@@ -273,7 +306,13 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
         reckoned r;
         {
             std::unique_lock<std::mutex> lk(m);
-            cv_main.wait(lk, [&] { return ready[(size_t)(i % WINDOW)] != 0; });
+            if (!ready[(size_t)(i % WINDOW)]) {
+                // Woken once the whole run of dates that holds i is done (one
+                // thread reckons it in order), not once a date.
+                awaited = std::min(n - 1, 1 + ((i - 1) / RUN + 1) * RUN - 1);
+                cv_main.wait(lk, [&] { return ready[(size_t)(awaited % WINDOW)] != 0; });
+                awaited = -1;
+            }
             r = std::move(ring[(size_t)(i % WINDOW)]);
             ready[(size_t)(i % WINDOW)] = 0;
             ring[(size_t)(i % WINDOW)] = reckoned{};

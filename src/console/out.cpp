@@ -1,22 +1,31 @@
 // The report's output buffer.
 #include "console/out.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-char out_buf[16384];
-size_t out_len = 0;
+thread_local char out_buf[16384];
+thread_local size_t out_len = 0;
 
 namespace {
 
-char *const buf = out_buf;
-size_t &n = out_len;
+thread_local std::string *capture = nullptr;
+
+// Writes the k bytes of s where this thread's output goes.
+void emit(const char *s, size_t k) {
+    if (capture)
+        capture->append(s, k);
+    else
+        fwrite(s, 1, k, stdout);
+}
+
 
 // Room for a number: written before the buffer could overflow.
 void room(size_t k) {
-    if (n + k > sizeof out_buf) out_end();
+    if (out_len + k > sizeof out_buf) out_end();
 }
 
 // Appends the k characters of s right-aligned in width (spaces, or zeros
@@ -25,23 +34,23 @@ void padded(const char *s, size_t k, int width, bool zero) {
     room(k + (width > 0 ? static_cast<size_t>(width) : 0));
     size_t w = width > 0 ? static_cast<size_t>(width) : 0;
     if (k >= w) {
-        memcpy(buf + n, s, k);
-        n += k;
+        memcpy(out_buf + out_len, s, k);
+        out_len += k;
         return;
     }
     size_t fill = w - k;
     if (zero) {
         if (*s == '-' || *s == '+') {
-            buf[n++] = *s++;
+            out_buf[out_len++] = *s++;
             k--;
         }
-        memset(buf + n, '0', fill);
+        memset(out_buf + out_len, '0', fill);
     } else {
-        memset(buf + n, ' ', fill);
+        memset(out_buf + out_len, ' ', fill);
     }
-    n += fill;
-    memcpy(buf + n, s, k);
-    n += k;
+    out_len += fill;
+    memcpy(out_buf + out_len, s, k);
+    out_len += k;
 }
 
 }  // namespace
@@ -49,12 +58,25 @@ void padded(const char *s, size_t k, int width, bool zero) {
 void out_spill(const char *s, size_t k) {
     out_end();
     if (k > sizeof out_buf / 2) {
-        fwrite(s, 1, k, stdout);
+        emit(s, k);
         return;
     }
-    memcpy(buf + n, s, k);
-    n += k;
+    memcpy(out_buf + out_len, s, k);
+    out_len += k;
 }
+
+size_t out_fixed(char *t, size_t n, double x, int prec) {
+    if (!std::isfinite(x)) {
+        char fmt[16];
+        snprintf(fmt, sizeof fmt, "%%.%df", prec);
+        const int k = snprintf(t, n, fmt, x);
+        return k < 0 ? 0 : std::min(static_cast<size_t>(k), n - 1);
+    }
+    const std::to_chars_result r = std::to_chars(t, t + n, x, std::chars_format::fixed, prec);
+    return static_cast<size_t>(r.ptr - t);
+}
+
+void out_text(const char *s, size_t k, int width, bool zero) { padded(s, k, width, zero); }
 
 void out_f(double x, int prec, int width, bool zero) {
     char t[400];
@@ -65,8 +87,7 @@ void out_f(double x, int prec, int width, bool zero) {
         out_s(t);
         return;
     }
-    const std::to_chars_result r = std::to_chars(t, t + sizeof t, x, std::chars_format::fixed, prec);
-    padded(t, static_cast<size_t>(r.ptr - t), width, zero);
+    padded(t, out_fixed(t, sizeof t, x, prec), width, zero);
 }
 
 void out_e(double x, int prec, bool upper, int width) {
@@ -93,6 +114,11 @@ void out_i(long v, int width, bool zero) {
 }
 
 void out_end(void) {
-    if (n) fwrite(out_buf, 1, n, stdout);
-    n = 0;
+    if (out_len) emit(out_buf, out_len);
+    out_len = 0;
+}
+
+void out_capture(std::string *to) {
+    out_end();
+    capture = to;
 }

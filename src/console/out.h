@@ -1,16 +1,23 @@
 // The report's output: text and numbers kept in a buffer, then written to
 // standard output whole.  Numbers are formatted by std::to_chars, which
 // gives the digits printf gives (the exact value, correctly rounded); a
-// value that is not finite goes through snprintf.  Console only, one thread.
+// value that is not finite goes through snprintf.  Console only; each
+// thread has its own buffer, written to standard output or, on a thread
+// that captures, to its string.
 #ifndef ORL_CONSOLE_OUT_H
 #define ORL_CONSOLE_OUT_H
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
-// The buffer (out.cpp); written by out_end.
-extern char out_buf[16384];
-extern size_t out_len;
+// This thread's buffer (out.cpp); written by out_end.
+extern thread_local char out_buf[16384];
+extern thread_local size_t out_len;
+// From now on this thread's out_end appends to *to instead of writing to
+// standard output; null writes to standard output again.  The buffer is
+// emptied first (to where it went before).
+void out_capture(std::string *to);
 // Appends the k bytes of s that do not fit the buffer's rest.
 void out_spill(const char *s, size_t k);
 
@@ -34,6 +41,12 @@ inline void out_c(char c) {
 }
 // Appends x as printf's "%W.Pf" (width W, precision P; zero: "%0W.Pf").
 void out_f(double x, int prec, int width = 0, bool zero = false);
+// Writes x as printf's "%.Pf" into t (n bytes, enough for the value) and
+// returns its length; nothing is appended.
+size_t out_fixed(char *t, size_t n, double x, int prec);
+// Appends the k characters of s right-aligned in width W (zero: zeros after
+// the sign), as printf pads a number.
+void out_text(const char *s, size_t k, int width, bool zero);
 // Appends x as printf's "%W.Pe" ("%W.PE" when upper).
 void out_e(double x, int prec, bool upper = false, int width = 0);
 // Appends v as printf's "%Wld" (zero: "%0Wld").

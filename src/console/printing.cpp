@@ -71,11 +71,12 @@ static void put_dms(double x) {
     double f = (s - d) * 60.0;
     int m = (int)f;
     double sec = (f - m) * 60.0;
-    // Seconds that round up to 60.00 carry into the minutes and degrees.
-    char ss[32];
-    snprintf(ss, sizeof ss, "%.2f", sec);
-    if (ss[0] == '6' && ss[1] == '0') {
-        sec = 0.0;
+    // The seconds as "%.2f", formatted once: those that round up to 60.00
+    // carry into the minutes and degrees.
+    char ss[400];
+    const size_t k = out_fixed(ss, sizeof ss, sec, 2);
+    const bool carry = ss[0] == '6' && ss[1] == '0';
+    if (carry) {
         if (++m > 59) {
             m = 0;
             d++;
@@ -86,7 +87,12 @@ static void put_dms(double x) {
     out_s("d ");
     out_i(m, 2, true);
     out_s("' ");
-    out_f(sec, 2, 5, true);
+    if (carry)
+        out_s("00.00");
+    else if (std::isfinite(sec))
+        out_text(ss, k, 5, true);
+    else
+        out_f(sec, 2, 5, true);  // printf pads "nan" with spaces
     out_s("\"  ");
 }
 

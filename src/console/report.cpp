@@ -270,11 +270,15 @@ int showevents(const struct events *e, double J0) {
     return 0;
 }
 
-void ansplace(const struct place &pl) {
-    if (pl.kind != PLACE_STAR) ansfield(pl.lightdist);
-    ansfield(pl.apparent[0]);
-    ansfield(pl.apparent[1]);
+std::string ansfields_of(const struct place &pl) {
+    std::string f;
+    if (pl.kind != PLACE_STAR) ansformat(f, pl.lightdist);
+    ansformat(f, pl.apparent[0]);
+    ansformat(f, pl.apparent[1]);
+    return f;
 }
+
+void ansplace(const struct place &pl) { ansappend(ansfields_of(pl)); }
 
 int librations(double J) {
     struct libration L;

@@ -2,11 +2,13 @@
 // answer file's record of it.
 #ifndef ORL_CONSOLE_REPORT_H
 #define ORL_CONSOLE_REPORT_H
+#include <string>
+
 #include "core/place.h"
 #include "topocentric/trnsit.h"
 
 // Prints the geocentric stages of *pl as the report has them (the body's
-// kind picks the lines), on standard output.
+// kind picks the lines), through this thread's output (console/out.h).
 void print_place(const struct place &pl);
 // Prints the topocentric stages of *tp.
 void print_topo(const struct topoplace &tp);
@@ -20,6 +22,8 @@ int moonphase(double d, double dist);
 // light-time distance (not for a star), the apparent right ascension and
 // declination.
 void ansplace(const struct place &pl);
+// The fields ansplace appends, as text (for a record built on another thread).
+std::string ansfields_of(const struct place &pl);
 
 // Prints the Moon's orientation angles at JD J (TDB): to the J2000 equator with rates, to the J2000
 // ecliptic, and psi against a linear formula. Returns 0; negative, after one error line only

@@ -46,14 +46,24 @@ int moonll(const context &c, double rect[], struct moonplace *m)
     m->dradt /= t;
     m->ddecdt /= t;
 
-    double h[3];
-    for (int i = 0; i < 3; i++)
-        h[i] = rearth[i] + rect[i];
-    double e[3] = {rearth[0], rearth[1], rearth[2]};
-    angles(rect, h, e, &tr);
+    // The distance, as the triangle's sides are summed (the lean context
+    // has no Earth for the rest of the triangle).
+    double r;
+    if (c.lean) {
+        long double eo = 0.0L;
+        for (int i = 0; i < 3; i++)
+            eo += (long double)rect[i] * rect[i];
+        r = std::sqrt((double)eo);
+    } else {
+        double h[3];
+        for (int i = 0; i < 3; i++)
+            h[i] = rearth[i] + rect[i];
+        double e[3] = {rearth[0], rearth[1], rearth[2]};
+        angles(rect, h, e, &tr);
+        r = tr.EO;
+    }
 
     // To the true equator and equinox of date.
-    double r = tr.EO;
     for (int i = 0; i < 3; i++)
         rect[i] /= r;
     precess_by(c.prec, rect);
@@ -65,13 +75,17 @@ int moonll(const context &c, double rect[], struct moonplace *m)
         rect[i] *= r;
     }
 
-    double te = c.nut.eps + c.nut.nuto;
-    double ce = std::cos(te), se = std::sin(te);
-    m->l = zatan2(rect[0], ce * rect[1] + se * rect[2]);
-    m->B = std::asin((ce * rect[2] - se * rect[1]) / r);
-
     m->Rem = b.polar[2];
-    m->p = std::asin(Rearthau / m->Rem);
+    if (c.lean) {
+        // The search reads the equatorial place alone.
+        m->l = m->B = m->p = NAN;
+    } else {
+        double te = c.nut.eps + c.nut.nuto;
+        double ce = std::cos(te), se = std::sin(te);
+        m->l = zatan2(rect[0], ce * rect[1] + se * rect[2]);
+        m->B = std::asin((ce * rect[2] - se * rect[1]) / r);
+        m->p = std::asin(Rearthau / m->Rem);
+    }
     m->ra = zatan2(rect[0], rect[1]);
     m->dec = std::asin(rect[2] / m->Rem);
     return 0;

@@ -19,7 +19,8 @@ struct moonplace {
 };
 
 // Apparent geocentric Moon (true equator and equinox of date, AU) at c's
-// TDT into rect, and its places into *m. Throws deerror.
+// TDT into rect, and its places into *m; a lean context leaves the
+// ecliptic places (obpolar's angles, l, B) and p NAN. Throws deerror.
 int moonll(const context &c, double rect[], struct moonplace *m);
 // The Moon's place at c's instant into *pl (every field but topo).
 int reduce_moon(const context &c, struct place *pl);

@@ -127,7 +127,7 @@ TEST(CatalogueRun, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"--star", "all", "--start", "2026-12-25", "--events"},
         {"--star", "all", "--start", "2026-12-25", "--format", "report"},
-        {"--threads", "2"},
+        {"--threads", "2", "--format", "csv"},
         {"--object", "sun", "--start", "2026-12-25", "--format", "csv", "--columns", "jd,name"},
         {"--star", "all", "--start", "2026-12-25", "--threads", "0"},
         {"--orbit", "some", "--start", "2026-12-25"},
