@@ -188,7 +188,7 @@ void dereader_free(dereader &r) {
 }
 
 // What jplr would return for row at J, without evaluating the state.
-static int jplready(dereader &r, double J, int row) {
+static inline int jplready(dereader &r, double J, int row) {
     if (row < 1 || row > 14 || row == 13 || !r.f) return -1;
     int k = r.rowseg[row - 1];
     if (k == -2) return -2;
@@ -200,13 +200,18 @@ static int jplready(dereader &r, double J, int row) {
     return rc == SPK_OK ? 0 : rc == SPK_CORRUPT ? -3 : -1;
 }
 
-int jplr(dereader &r, double J, int row, double p[], double v[]) {
+// jplr, inlined where the row is known.
+static inline int rowstate(dereader &r, double J, int row, double p[], double v[]) {
     if (row < 1 || row > 14 || row == 13 || !r.f) return -1;
     const int k = r.rowseg[row - 1];
     if (k == -2) return -2;
     const int rc = k >= 0 ? spkeval(r.f, k, J, au, p, v)
                           : spkstate(r.f, derows[row - 1][0], derows[row - 1][1], J, au, p, v);
     return rc == SPK_OK ? 0 : rc == SPK_CORRUPT ? -3 : -1;
+}
+
+int jplr(dereader &r, double J, int row, double p[], double v[]) {
+    return rowstate(r, J, row, p, v);
 }
 
 // A file that fails the checks on first request is refused like one that cannot be opened, and
@@ -256,10 +261,20 @@ static deerror failure(double J, int row, int rc, const spkfile *f = despk) {
     return e;
 }
 
-void jplchk(dereader &r, double J, int row, double p[], double v[]) {
-    const int rc = jplr(r, J, row, p, v);
-    if (rc != 0) throw failure(J, row, rc, r.f);
+// Throws the failure of a request through r: apart, so that the requests
+// that succeed stay small.
+[[noreturn]] __attribute__((noinline, cold)) static void fail(double J, int row, int rc,
+                                                              const dereader &r) {
+    throw failure(J, row, rc, r.f);
 }
+
+// jplchk, inlined where the row is known.
+static inline void rowchk(dereader &r, double J, int row, double p[], double v[]) {
+    const int rc = rowstate(r, J, row, p, v);
+    if (rc != 0) fail(J, row, rc, r);
+}
+
+void jplchk(dereader &r, double J, int row, double p[], double v[]) { rowchk(r, J, row, p, v); }
 
 dereader &deopen(double J) {
     if (!despk && !opende()) throw failure(J, 10, -1);
@@ -328,8 +343,8 @@ static void eclpolar(const double rect[3], double polar[3]) {
 // The Moon relative to the Earth at J (position, and velocity unless mv is null).
 static void geomoon(dereader &r, double J, double m[3], double mv[3]) {
     double e[3], ev[3];
-    jplchk(r, J, 11, m, mv);
-    jplchk(r, J, 12, e, mv ? ev : nullptr);
+    rowchk(r, J, 11, m, mv);
+    rowchk(r, J, 12, e, mv ? ev : nullptr);
     for (int i = 0; i < 3; i++) {
         m[i] -= e[i];
         if (mv) mv[i] -= ev[i];
@@ -357,7 +372,7 @@ void earthready(dereader &r, double J) {
     static const int rows[] = {10, 11, 12, 3};
     for (int row : rows) {
         const int rc = jplready(r, J, row);
-        if (rc != 0) throw failure(J, row, rc, r.f);
+        if (rc != 0) fail(J, row, rc, r);
     }
 }
 
@@ -365,7 +380,7 @@ void moonstate(dereader &r, double J, struct bodystate *b, bool sun) {
     if (!sun) {
         // The position alone: no Sun, no velocities.
         const int rc = jplready(r, J, 10);
-        if (rc != 0) throw failure(J, 10, rc, r.f);
+        if (rc != 0) fail(J, 10, rc, r);
         geomoon(r, J, b->rect, nullptr);
         for (int i = 0; i < 3; i++) {
             b->sunb[i] = b->vsunb[i] = b->vrect[i] = b->vb[i] = NAN;

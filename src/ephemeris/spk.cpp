@@ -71,11 +71,15 @@ struct segrec {
     long long held[NSLOT];   // record index in each slot, -1 when empty
     unsigned long used[NSLOT];
     std::vector<double> buf; // NSLOT * rsize words, allocated on first use
+    // Per slot, the dates (JD) from[i] to to[i] that recof puts in its
+    // record (none while from > to), and the start of the record (JD).
+    double from[NSLOT], to[NSLOT], start[NSLOT];
+    int last = 0;            // the slot found last
     // The latest states evaluated: one reduction asks for the same body
     // at the same instant several times.
     struct state {
-        bool ok = false, hasv = false;
-        double J = 0.0, unit = 0.0, p[3], v[3];
+        bool hasv = false;
+        double J = NAN, unit = 0.0, p[3], v[3];  // J NAN: empty (equals no date)
     } done[NDONE];
     int next = 0;            // slot of done to fill next
 };
@@ -88,6 +92,7 @@ struct spkfile {
     int kind = 0;
     bool swap = false;  // file byte order differs from the host's
     std::vector<spkseg> segs;
+    int nseg = 0;       // segs.size()
     std::vector<segrec> recs;
     unsigned long tick = 0;
     long reads = 0;
@@ -95,16 +100,18 @@ struct spkfile {
     // Chebyshev values T and dT/dtc at the last few normalised times, so
     // that records of equal length at the same date share them: in double
     // for ephemerides, in long double for orientation angles.
+    // T is made up to nt terms, D (for rates only) up to nd.
     template <class R>
     struct chebval {
         bool ok = false;
         R tc = 0;
-        int n = 0;
+        int nt = 0, nd = 0;
         unsigned long used = 0;
         R T[MAXCOEF], D[MAXCOEF];
     };
     chebval<double> chebd[NCHEB];
     chebval<long double> chebl[NCHEB];
+    int newd = 0, newl = 0;  // the slot of each used last
 };
 
 namespace {
@@ -453,16 +460,76 @@ bool readsegs(spkfile &f, long long size, char *why, size_t nwhy) {
     return true;
 }
 
+// The record of segment k whose interval holds J (the later one at a
+// boundary), kept within the records the segment's span uses.
+long long recof(const spkfile &f, int k, double J) {
+    const spkseg &s = f.segs[k];
+    const segrec &c = f.recs[k];
+    const double et = (J - JD2000) * DAYSEC;
+    double rd = f.kind == SPK_EPHEMERIS ? std::floor((J - c.jdb) / c.days)
+                                        : std::floor((et - s.init) / s.intlen);
+    if (!(rd >= c.rmin)) rd = static_cast<double>(c.rmin);
+    if (rd > c.rmax) rd = static_cast<double>(c.rmax);
+    return static_cast<long long>(rd);
+}
+
+// Dates from *a to *b (JD) that recof puts in record r of segment k, found
+// from the record's nominal ends to the double: the dates of a record form
+// one interval, as recof never decreases with the date.  Both ends are
+// checked with recof, so the interval is never too wide; it is left empty
+// (*a > *b) when an end is not found within a few doubles of its nominal
+// place, and narrower than the whole when the search stops short.
+void reach(const spkfile &f, int k, long long r, double *a, double *b) {
+    const spkseg &s = f.segs[k];
+    const segrec &c = f.recs[k];
+    const double rd = static_cast<double>(r);
+    double lo, hi;  // nominal start of r and of the next record
+    if (f.kind == SPK_EPHEMERIS) {
+        lo = c.jdb + rd * c.days;
+        hi = c.jdb + (rd + 1.0) * c.days;
+    } else {
+        lo = (s.init + rd * s.intlen) / DAYSEC + JD2000;
+        hi = (s.init + (rd + 1.0) * s.intlen) / DAYSEC + JD2000;
+    }
+    constexpr int STEPS = 8;
+    *a = 1.0;
+    *b = 0.0;
+    // First date of r: up to one in r, then down while the one before is.
+    int n = 0;
+    while (recof(f, k, lo) < r && n++ < STEPS) lo = std::nextafter(lo, HUGE_VAL);
+    while (recof(f, k, lo) > r && n++ < STEPS) lo = std::nextafter(lo, -HUGE_VAL);
+    if (recof(f, k, lo) != r) return;
+    for (n = 0; n < STEPS; n++) {
+        const double d = std::nextafter(lo, -HUGE_VAL);
+        if (recof(f, k, d) != r) break;
+        lo = d;
+    }
+    // Last date of r: down to one in r, then up while the one after is.
+    n = 0;
+    while (recof(f, k, hi) > r && n++ < STEPS) hi = std::nextafter(hi, -HUGE_VAL);
+    while (recof(f, k, hi) < r && n++ < STEPS) hi = std::nextafter(hi, HUGE_VAL);
+    if (recof(f, k, hi) != r) return;
+    for (n = 0; n < STEPS; n++) {
+        const double u = std::nextafter(hi, HUGE_VAL);
+        if (recof(f, k, u) != r) break;
+        hi = u;
+    }
+    *a = lo;
+    *b = hi;
+}
+
 // Record r of segment k, from memory or read into the least recently used
-// slot; null when the read falls short or the record is not the one its
-// place says (the slot is then left empty, the reason in f.why).
-const double *record(spkfile &f, int k, long long r, int *err) {
+// slot (its index into *slot); null when the read falls short or the record
+// is not the one its place says (the slot is then left empty, the reason in
+// f.why).
+const double *record(spkfile &f, int k, long long r, int *err, int *slot) {
     const spkseg &s = f.segs[k];
     segrec &c = f.recs[k];
     const int rs = s.rsize;
     for (int i = 0; i < NSLOT; i++) {
         if (c.held[i] == r) {
             c.used[i] = ++f.tick;
+            *slot = i;
             return &c.buf[static_cast<size_t>(i) * rs];
         }
     }
@@ -471,6 +538,8 @@ const double *record(spkfile &f, int k, long long r, int *err) {
     for (int i = 1; i < NSLOT; i++)
         if (c.used[i] < c.used[j]) j = i;
     c.held[j] = -1;
+    c.from[j] = 1.0;
+    c.to[j] = 0.0;
     double *b = &c.buf[static_cast<size_t>(j) * rs];
     f.reads++;
     if (!readat(f.fd, b, sizeof(double) * rs, 8LL * (s.first - 1 + r * rs))) {
@@ -511,17 +580,29 @@ const double *record(spkfile &f, int k, long long r, int *err) {
     }
     c.held[j] = r;
     c.used[j] = ++f.tick;
+    reach(f, k, r, &c.from[j], &c.to[j]);
+    c.start[j] = c.jdb + static_cast<double>(r) * c.days;
+    *slot = j;
     return b;
 }
 
-// T0..Tn-1 and their derivatives at tc, from the slot of slots that holds
-// tc or computed into the least recently used one.
+// T0..Tn-1, and their derivatives when rates is set, at tc: from the slot
+// of slots that holds tc (a slot holds each tc at most once) or computed
+// into the least recently used one.
 template <class R>
-const spkfile::chebval<R> &cheb(spkfile::chebval<R> (&slots)[NCHEB], unsigned long &tick, R tc,
-                                int n) {
+const spkfile::chebval<R> &cheb(spkfile::chebval<R> (&slots)[NCHEB], int &newest,
+                                unsigned long &tick, R tc, int n, bool rates) {
     spkfile::chebval<R> *v = nullptr;
-    for (spkfile::chebval<R> &c : slots)
-        if (c.ok && c.tc == tc) v = &c;
+    if (slots[newest].ok && slots[newest].tc == tc) {
+        v = &slots[newest];
+    } else {
+        for (spkfile::chebval<R> &c : slots) {
+            if (c.ok && c.tc == tc) {
+                v = &c;
+                break;
+            }
+        }
+    }
     if (!v) {
         v = &slots[0];
         for (spkfile::chebval<R> &c : slots)
@@ -532,15 +613,33 @@ const spkfile::chebval<R> &cheb(spkfile::chebval<R> (&slots)[NCHEB], unsigned lo
         v->T[1] = tc;
         v->D[0] = 0;
         v->D[1] = 1;
-        v->n = 2;
+        v->nt = v->nd = 2;
     }
     v->used = ++tick;
+    newest = static_cast<int>(v - slots);
+    // Each term from the two before it, carried in locals.
     R *t = v->T, *d = v->D;
-    for (int k = v->n; k < n; k++) {
-        t[k] = 2 * tc * t[k - 1] - t[k - 2];
-        d[k] = 2 * tc * d[k - 1] + 2 * t[k - 1] - d[k - 2];
+    if (v->nt < n) {
+        R t1 = t[v->nt - 1], t2 = t[v->nt - 2];
+#pragma GCC unroll 4
+        for (int k = v->nt; k < n; k++) {
+            const R tk = 2 * tc * t1 - t2;
+            t[k] = tk;
+            t2 = t1;
+            t1 = tk;
+        }
+        v->nt = n;
     }
-    if (n > v->n) v->n = n;
+    if (rates && v->nd < n) {
+        R d1 = d[v->nd - 1], d2 = d[v->nd - 2];
+        for (int k = v->nd; k < n; k++) {
+            const R dk = 2 * tc * d1 + 2 * t[k - 1] - d2;
+            d[k] = dk;
+            d2 = d1;
+            d1 = dk;
+        }
+        v->nd = n;
+    }
     return *v;
 }
 
@@ -555,6 +654,7 @@ void chebsum(const double *rec, int n, int type, const R *T, const R *D, R p[3],
     const double *r0 = type == 2 ? c0 : c2 + n, *r1 = r0 + n, *r2 = r1 + n;
     const R *w = type == 2 ? D : T;
     R a0 = 0, a1 = 0, a2 = 0, b0 = 0, b1 = 0, b2 = 0;
+#pragma GCC unroll 4
     for (int j = n - 1; j >= 0; j--) {
         a0 += c0[j] * T[j];
         a1 += c1[j] * T[j];
@@ -576,6 +676,7 @@ template <class R>
 void chebpos(const double *rec, int n, const R *T, R p[3]) {
     const double *c0 = rec + 2, *c1 = c0 + n, *c2 = c1 + n;
     R a0 = 0, a1 = 0, a2 = 0;
+#pragma GCC unroll 4
     for (int j = n - 1; j >= 0; j--) {
         a0 += c0[j] * T[j];
         a1 += c1[j] * T[j];
@@ -614,6 +715,7 @@ spkfile *spkopen(const char *path, char *why, size_t nwhy) {
         spkclose(f);
         return nullptr;
     }
+    f->nseg = static_cast<int>(f->segs.size());
     f->recs.resize(f->segs.size());
     for (size_t k = 0; k < f->segs.size(); k++) {
         const spkseg &s = f->segs[k];
@@ -621,6 +723,9 @@ spkfile *spkopen(const char *path, char *why, size_t nwhy) {
         for (int i = 0; i < NSLOT; i++) {
             c.held[i] = -1;
             c.used[i] = 0;
+            c.from[i] = 1.0;
+            c.to[i] = 0.0;
+            c.start[i] = 0.0;
         }
         c.jdb = c.days = 0.0;
         c.rmin = c.rmax = 0;
@@ -653,6 +758,7 @@ spkfile *spkdup(const spkfile *f) {
     g->kind = f->kind;
     g->swap = f->swap;
     g->segs = f->segs;
+    g->nseg = f->nseg;
     g->recs.resize(f->recs.size());
     for (size_t k = 0; k < f->recs.size(); k++) {
         segrec &c = g->recs[k];
@@ -664,6 +770,9 @@ spkfile *spkdup(const spkfile *f) {
         for (int i = 0; i < NSLOT; i++) {
             c.held[i] = -1;
             c.used[i] = 0;
+            c.from[i] = 1.0;
+            c.to[i] = 0.0;
+            c.start[i] = 0.0;
         }
     }
     return g;
@@ -671,7 +780,7 @@ spkfile *spkdup(const spkfile *f) {
 
 int spkkind(const spkfile *f) { return f->kind; }
 
-int spkcount(const spkfile *f) { return static_cast<int>(f->segs.size()); }
+int spkcount(const spkfile *f) { return f->nseg; }
 
 const spkseg *spksegment(const spkfile *f, int k) {
     if (k < 0 || k >= spkcount(f)) return nullptr;
@@ -722,17 +831,35 @@ int spkunsupported(const spkfile *f, int target, int centre) {
 
 namespace {
 
-// The record of segment k whose interval holds J (the later one at a
-// boundary), kept within the records the segment's span uses.
-long long recof(const spkfile &f, int k, double J) {
-    const spkseg &s = f.segs[k];
-    const segrec &c = f.recs[k];
-    const double et = (J - JD2000) * DAYSEC;
-    double rd = f.kind == SPK_EPHEMERIS ? std::floor((J - c.jdb) / c.days)
-                                        : std::floor((et - s.init) / s.intlen);
-    if (!(rd >= c.rmin)) rd = static_cast<double>(c.rmin);
-    if (rd > c.rmax) rd = static_cast<double>(c.rmax);
-    return static_cast<long long>(rd);
+// recfor for a date outside the record of the slot found last.
+__attribute__((noinline)) const double *recfind(spkfile &f, int k, double J, int *slot,
+                                                 int *err) {
+    segrec &c = f.recs[k];
+    int i = 0;
+    while (i < NSLOT && !(J >= c.from[i] && J <= c.to[i])) i++;
+    const double *rec;
+    if (i < NSLOT) {
+        c.used[i] = ++f.tick;
+        rec = &c.buf[static_cast<size_t>(i) * f.segs[k].rsize];
+    } else {
+        rec = record(f, k, recof(f, k, J), err, &i);
+        if (!rec) return nullptr;
+    }
+    c.last = i;
+    *slot = i;
+    return rec;
+}
+
+// The record of segment k that holds J, as record(recof(J)) gives it, and
+// its slot into *slot: a record in memory is known by the dates it covers
+// (the slot found last tried first), without working out its index.
+inline const double *recfor(spkfile &f, int k, double J, int *slot, int *err) {
+    segrec &c = f.recs[k];
+    const int i = c.last;
+    if (!(J >= c.from[i] && J <= c.to[i])) return recfind(f, k, J, slot, err);
+    c.used[i] = ++f.tick;
+    *slot = i;
+    return &c.buf[static_cast<size_t>(i) * f.segs[k].rsize];
 }
 
 }  // namespace
@@ -748,13 +875,10 @@ long long spkrecord(const spkfile *f, int k, double J) {
 // Each record is checked against its segment when it is first read.
 int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) {
     if (k < 0 || k >= spkcount(f)) return SPK_OUTSIDE;
-    const spkseg &s = f->segs[k];
-    if (!evaluated(s.type)) return SPK_TYPE;
-    const double et = (J - JD2000) * DAYSEC;
-    if (!(et >= s.et0 && et <= s.et1)) return SPK_OUTSIDE;
+    // A state kept passed the checks below when it was made.
     segrec &c = f->recs[k];
     for (const segrec::state &d : c.done) {
-        if (d.ok && d.J == J && d.unit == unit && (d.hasv || !v)) {
+        if (d.J == J && d.unit == unit && (d.hasv || !v)) {
             for (int i = 0; i < 3; i++) {
                 p[i] = d.p[i];
                 if (v) v[i] = d.v[i];
@@ -762,30 +886,37 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
             return SPK_OK;
         }
     }
+    const spkseg &s = f->segs[k];
+    if (!evaluated(s.type)) return SPK_TYPE;
+    const double et = (J - JD2000) * DAYSEC;
+    if (!(et >= s.et0 && et <= s.et1)) return SPK_OUTSIDE;
     const bool eph = f->kind == SPK_EPHEMERIS;
 
-    const long long r = recof(*f, k, J);
-    int err = SPK_OK;
-    const double *rec = record(*f, k, r, &err);
+    int slot = 0, err = SPK_OK;
+    const double *rec = recfor(*f, k, J, &slot, &err);
     if (!rec) return err;
 
     const int n = s.ncoef;
-    double pp[3], vv[3];
+    // Made into the kept state that is the oldest (nothing fails once a
+    // value is written), then copied out.
+    segrec::state &st = c.done[c.next];
     if (eph) {
         // Double sums: they agree with long double ones to a unit in the
         // last place and run several times faster.
-        const double tc = 2.0 * (J - (c.jdb + static_cast<double>(r) * c.days)) / c.days - 1.0;
-        const spkfile::chebval<double> &cv = cheb(f->chebd, f->tick, tc, n);
+        const double tc = 2.0 * (J - c.start[slot]) / c.days - 1.0;
+        const spkfile::chebval<double> &cv =
+            cheb(f->chebd, f->newd, f->tick, tc, n, v && s.type == 2);
         double a[3], b[3];
         if (v) {
             chebsum(rec, n, s.type, cv.T, cv.D, a, b);
+            for (int i = 0; i < 3; i++) {
+                st.p[i] = a[i] / unit;
+                st.v[i] = s.type == 2 ? b[i] / (0.5 * c.days * unit) : b[i] * 86400.0 / unit;
+            }
         } else {
+            // No rates: none are kept (the state is marked without them).
             chebpos(rec, n, cv.T, a);
-            b[0] = b[1] = b[2] = 0.0;
-        }
-        for (int i = 0; i < 3; i++) {
-            pp[i] = a[i] / unit;
-            vv[i] = s.type == 2 ? b[i] / (0.5 * c.days * unit) : b[i] * 86400.0 / unit;
+            for (int i = 0; i < 3; i++) st.p[i] = a[i] / unit;
         }
     } else {
         // Orientation angles, printed to 16 digits: long double sums, in
@@ -794,25 +925,23 @@ int spkeval(spkfile *f, int k, double J, double unit, double p[3], double v[3]) 
         if (!(radius > 0.0)) return SPK_BADREC;
         const long double etl = (static_cast<long double>(J) - 2451545.0L) * 86400.0L;
         const long double tc = (etl - mid) / radius, rate = 86400.0L / radius;
-        const spkfile::chebval<long double> &cv = cheb(f->chebl, f->tick, tc, n);
+        const spkfile::chebval<long double> &cv =
+            cheb(f->chebl, f->newl, f->tick, tc, n, s.type == 2);
         long double a[3], b[3];
         chebsum(rec, n, s.type, cv.T, cv.D, a, b);
         for (int i = 0; i < 3; i++) {
-            pp[i] = static_cast<double>(a[i] / unit);
-            vv[i] = s.type == 2 ? static_cast<double>(b[i] * rate / unit)
-                                : static_cast<double>(b[i] * 86400.0L / unit);
+            st.p[i] = static_cast<double>(a[i] / unit);
+            st.v[i] = s.type == 2 ? static_cast<double>(b[i] * rate / unit)
+                                  : static_cast<double>(b[i] * 86400.0L / unit);
         }
     }
-    segrec::state &st = c.done[c.next];
-    c.next = (c.next + 1) % NDONE;
-    st.ok = true;
+    c.next = c.next + 1 == NDONE ? 0 : c.next + 1;
     st.hasv = v != nullptr || !eph;
     st.J = J;
     st.unit = unit;
     for (int i = 0; i < 3; i++) {
-        p[i] = st.p[i] = pp[i];
-        st.v[i] = vv[i];
-        if (v) v[i] = vv[i];
+        p[i] = st.p[i];
+        if (v) v[i] = st.v[i];
     }
     return SPK_OK;
 }
@@ -823,8 +952,8 @@ int spkready(spkfile *f, int k, double J) {
     if (!evaluated(s.type)) return SPK_TYPE;
     const double et = (J - JD2000) * DAYSEC;
     if (!(et >= s.et0 && et <= s.et1)) return SPK_OUTSIDE;
-    int err = SPK_OK;
-    const double *rec = record(*f, k, recof(*f, k, J), &err);
+    int slot = 0, err = SPK_OK;
+    const double *rec = recfor(*f, k, J, &slot, &err);
     if (!rec) return err;
     // An orientation record with a half-length that is not positive cannot
     // be evaluated.

@@ -205,6 +205,51 @@ TEST(Spk, EndOfASegmentBelongsToItsLastRecord) {
     }
 }
 
+// A request gives the same bits whatever was asked before it: at record
+// boundaries and the doubles either side, a handle that has just served the
+// record before (or the one after), and positions alone before rates, gives
+// what a handle that served nothing else gives.
+TEST(Spk, StateDoesNotDependOnTheRequestsBefore) {
+    spkfile *f = layout();
+    ASSERT_TRUE(f);
+    const int segs[] = {10, 11, 9, 0};  // the Moon and the Earth (one grid), the Sun, Mercury
+    std::mt19937_64 rng(1960);
+    std::uniform_int_distribution<long> um(37440, 46560);  // 4-day records of 1960 to 2060
+    int n = 0, bad = 0;
+    std::string first;
+    for (int i = 0; i < 300; i++) {
+        const double t = 2287184.5 + 4.0 * um(rng);
+        for (double before : {t - 0.75, t + 0.75}) {
+            for (double J : {std::nextafter(t, 0.0), t, std::nextafter(t, 1e300)}) {
+                spkfile *warm = spkdup(f);
+                double p[3];
+                for (int k : segs) ASSERT_EQ(spkeval(warm, k, before, au, p, nullptr), SPK_OK);
+                for (int k : segs) {
+                    for (bool rates : {false, true}) {
+                        spkfile *fresh = spkdup(f);
+                        double a[6] = {}, b[6] = {};
+                        EXPECT_EQ(spkready(warm, k, J), SPK_OK);
+                        ASSERT_EQ(spkeval(warm, k, J, au, a, rates ? a + 3 : nullptr), SPK_OK);
+                        ASSERT_EQ(spkeval(fresh, k, J, au, b, rates ? b + 3 : nullptr), SPK_OK);
+                        spkclose(fresh);
+                        n++;
+                        int c = 0;
+                        while (c < 6 && same(a[c], b[c])) c++;
+                        if (c < 6 && !bad++) {
+                            char m[160];
+                            snprintf(m, sizeof m, "segment %d at JD %.17g after %.17g: component "
+                                     "%d %.17g against %.17g", k + 1, J, before, c, a[c], b[c]);
+                            first = m;
+                        }
+                    }
+                }
+                spkclose(warm);
+            }
+        }
+    }
+    EXPECT_EQ(bad, 0) << "of " << n << "; first: " << first;
+}
+
 TEST(Spk, LunarAnglesAgreeWithTheOldLunarReaderToTheBit) {
     const std::string bpc = shared_dir() + "/ephemeris/moon-pa-de405-1960-2060.bpc";
     spkfile *f = open_or_fail(bpc);
@@ -666,6 +711,10 @@ TEST_F(SpkFixture, DamagedRecordIsRefusedWhenFirstUsed) {
         EXPECT_NE(strstr(spkwhy(f), "(corrupt file)"), nullptr) << spkwhy(f);
         // Asked again, still refused (nothing of it was kept).
         EXPECT_EQ(spkstate(f, 10, 0, J, au, x, xv), SPK_CORRUPT);
+        // The readiness check says the same, before and after a good record was served.
+        EXPECT_EQ(spkready(f, 0, J), SPK_CORRUPT);
+        EXPECT_EQ(spkready(f, 0, J - 16.0), SPK_OK);
+        EXPECT_EQ(spkready(f, 0, J), SPK_CORRUPT);
         expect_jpl(f, 10, 0, J - 16.0, 10);
         expect_jpl(f, 10, 0, J + 16.0, 10);
         spkclose(f);
