@@ -323,7 +323,7 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
             std::lock_guard<std::mutex> lk(m);
             printed = i + 1;
         }
-        if (i % RUN == 0) cv.notify_all();  // room for another run of dates
+        if (i % RUN == 0) cv.notify_one();  // room for one more run of dates: one thread takes it
         if (!ok) return i;
     }
     return n;
