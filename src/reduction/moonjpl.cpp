@@ -91,6 +91,19 @@ int moonll(const context &c, double rect[], struct moonplace *m)
     return 0;
 }
 
+// The fields of *pl that the event search reads, from the Moon's places.
+static void searched(const struct moonplace &mp, struct place *pl)
+{
+    pl->lighttime = mp.lighttime;
+    pl->lightdist = Clightaud * mp.lighttime;
+    pl->dradt = mp.dradt;
+    pl->ddecdt = mp.ddecdt;
+    pl->geodist = mp.obpolar[2];
+    pl->apparent[0] = mp.ra;
+    pl->apparent[1] = mp.dec;
+    pl->apparent[2] = mp.Rem;
+}
+
 int reduce_moon(const context &c, struct place *pl)
 {
     double s[3], a[3], v[3], h[3];
@@ -99,14 +112,7 @@ int reduce_moon(const context &c, struct place *pl)
 
     if (c.lean) {
         moonll(c, v, &mp);
-        pl->lighttime = mp.lighttime;
-        pl->lightdist = Clightaud * mp.lighttime;
-        pl->dradt = mp.dradt;
-        pl->ddecdt = mp.ddecdt;
-        pl->geodist = mp.obpolar[2];
-        pl->apparent[0] = mp.ra;
-        pl->apparent[1] = mp.dec;
-        pl->apparent[2] = mp.Rem;
+        searched(mp, pl);
         return 0;
     }
 
@@ -145,14 +151,6 @@ int reduce_moon(const context &c, struct place *pl)
         pl->geo[i] = mp.retarded[i];
         pl->helio[i] = c.earth.rect[i] + mp.retarded[i];
     }
-
-    pl->lighttime = mp.lighttime;
-    pl->lightdist = Clightaud * mp.lighttime;
-    pl->dradt = mp.dradt;
-    pl->ddecdt = mp.ddecdt;
-    pl->geodist = mp.obpolar[2];
-    pl->apparent[0] = mp.ra;
-    pl->apparent[1] = mp.dec;
-    pl->apparent[2] = mp.Rem;
+    searched(mp, pl);
     return 0;
 }
