@@ -1,7 +1,6 @@
 // The report's output buffer.
 #include "console/out.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -53,6 +52,15 @@ void padded(const char *s, size_t k, int width, bool zero) {
     out_len += k;
 }
 
+// Appends x, which is not finite, as printf writes it with
+// "%W.P<conv>" ("%0W.P<conv>" when zero): "nan" or "inf", padded with spaces.
+void nonfinite(double x, int prec, int width, bool zero, char conv) {
+    char fmt[24], t[64];
+    snprintf(fmt, sizeof fmt, zero ? "%%0%d.%d%c" : "%%%d.%d%c", width, prec, conv);
+    snprintf(t, sizeof t, fmt, x);
+    out_s(t);
+}
+
 }  // namespace
 
 void out_spill(const char *s, size_t k) {
@@ -66,12 +74,6 @@ void out_spill(const char *s, size_t k) {
 }
 
 size_t out_fixed(char *t, size_t n, double x, int prec) {
-    if (!std::isfinite(x)) {
-        char fmt[16];
-        snprintf(fmt, sizeof fmt, "%%.%df", prec);
-        const int k = snprintf(t, n, fmt, x);
-        return k < 0 ? 0 : std::min(static_cast<size_t>(k), n - 1);
-    }
     const std::to_chars_result r = std::to_chars(t, t + n, x, std::chars_format::fixed, prec);
     return static_cast<size_t>(r.ptr - t);
 }
@@ -79,26 +81,20 @@ size_t out_fixed(char *t, size_t n, double x, int prec) {
 void out_text(const char *s, size_t k, int width, bool zero) { padded(s, k, width, zero); }
 
 void out_f(double x, int prec, int width, bool zero) {
-    char t[400];
     if (!std::isfinite(x)) {
-        char fmt[16];
-        snprintf(fmt, sizeof fmt, zero ? "%%0%d.%df" : "%%%d.%df", width, prec);
-        snprintf(t, sizeof t, fmt, x);
-        out_s(t);
+        nonfinite(x, prec, width, zero, 'f');
         return;
     }
+    char t[400];
     padded(t, out_fixed(t, sizeof t, x, prec), width, zero);
 }
 
 void out_e(double x, int prec, bool upper, int width) {
-    char t[64];
     if (!std::isfinite(x)) {
-        char fmt[16];
-        snprintf(fmt, sizeof fmt, upper ? "%%%d.%dE" : "%%%d.%de", width, prec);
-        snprintf(t, sizeof t, fmt, x);
-        out_s(t);
+        nonfinite(x, prec, width, false, upper ? 'E' : 'e');
         return;
     }
+    char t[64];
     const std::to_chars_result r =
         std::to_chars(t, t + sizeof t, x, std::chars_format::scientific, prec);
     if (upper)

@@ -41,8 +41,8 @@ inline void out_c(char c) {
 }
 // Appends x as printf's "%W.Pf" (width W, precision P; zero: "%0W.Pf").
 void out_f(double x, int prec, int width = 0, bool zero = false);
-// Writes x as printf's "%.Pf" into t (n bytes, enough for the value) and
-// returns its length; nothing is appended.
+// Writes the finite x as printf's "%.Pf" into t (n bytes, enough for the
+// value) and returns its length; nothing is appended.
 size_t out_fixed(char *t, size_t n, double x, int prec);
 // Appends the k characters of s right-aligned in width W (zero: zeros after
 // the sign), as printf pads a number.

@@ -74,8 +74,9 @@ static void put_dms(double x) {
     // The seconds as "%.2f", formatted once: those that round up to 60.00
     // carry into the minutes and degrees.
     char ss[400];
-    const size_t k = out_fixed(ss, sizeof ss, sec, 2);
-    const bool carry = ss[0] == '6' && ss[1] == '0';
+    const bool finite = std::isfinite(sec);
+    const size_t k = finite ? out_fixed(ss, sizeof ss, sec, 2) : 0;
+    const bool carry = finite && ss[0] == '6' && ss[1] == '0';
     if (carry) {
         if (++m > 59) {
             m = 0;
@@ -89,7 +90,7 @@ static void put_dms(double x) {
     out_s("' ");
     if (carry)
         out_s("00.00");
-    else if (std::isfinite(sec))
+    else if (finite)
         out_text(ss, k, 5, true);
     else
         out_f(sec, 2, 5, true);  // printf pads "nan" with spaces
