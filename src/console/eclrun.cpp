@@ -36,7 +36,7 @@ namespace {
 instant instant_tt(double tt, const timescale &ts) {
     instant t;
     t.tdt = tt;
-    t.deltat = ts.jdflag == 0 ? 0.0 : deltat_of(2000.0 + (tt - 2451545.0) / 365.25, ts.dtgiven);
+    t.deltat = ts.jdflag == 0 ? 0.0 : deltat_of(julian_year(tt), ts.dtgiven);
     t.ut = tt - t.deltat / 86400.0;
     t.jd = ts.jdflag == 2 ? t.ut : tt;
     return t;

@@ -404,7 +404,7 @@ bool servedspan(const struct target *tg, double *J0, double *J1) {
 double input_jd(double ut) {
     if (jdflag != 1) return ut;  // the input is UT, or TDT is taken for UT
     double jd = ut;
-    for (int i = 0; i < 3; i++) jd = ut + deltat(2000.0 + (jd - 2451545.0) / 365.25) / 86400.0;
+    for (int i = 0; i < 3; i++) jd = ut + deltat(julian_year(jd)) / 86400.0;
     return jd;
 }
 
@@ -494,7 +494,7 @@ long events_first_date(const struct orlopts *o, const struct tzone *z) {
     zlocal lt;
     double ut = o->start.jd;
     if (jdflag == 1) {
-        double Y = 2000.0 + (ut - 2451545.0) / 365.25;
+        double Y = julian_year(ut);
         ut -= deltat(Y) / 86400.0;
     }
     if (zone_local(z, ut, 1, &lt) != 0) return -1;
@@ -521,7 +521,7 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
         e.start = o->end;
         long jdn1 = events_first_date(&e, &z);
         double d0, d1, endut = o->end.jd;
-        if (o->end.isjd && jdflag == 1) endut -= deltat(2000.0 + (endut - 2451545.0) / 365.25) / 86400.0;
+        if (o->end.isjd && jdflag == 1) endut -= deltat(julian_year(endut)) / 86400.0;
         bool later = o->end.isjd ? zone_day(&z, jdn1, &d0, &d1) == 0 && endut > d0
                                  : o->end.hour || o->end.minute || o->end.second > 0.0;
         long n = jdn1 < 0 ? -1 : jdn1 - jdn0 + (later ? 1 : 0);
@@ -541,7 +541,7 @@ int eventsrun(const struct orlopts *o, const struct target *tg, FILE *out, FILE 
     // The last date checked against the ephemeris before work starts.
     double J0, J1;
     if (count > 1 && servedspan(tg, &J0, &J1)) {
-        double tt = jdflag == 0 ? last1 : last1 + deltat(2000.0 + (last1 - 2451545.0) / 365.25) / 86400.0;
+        double tt = jdflag == 0 ? last1 : last1 + deltat(julian_year(last1)) / 86400.0;
         if (!(tt <= J1)) {
             char date[24];
             civil_date(jdn0 + count - 1, date, sizeof date);

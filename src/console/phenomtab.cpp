@@ -155,7 +155,7 @@ instant phenomplaces::at(double t) const {
     double jd = t;
     if (ts_.jdflag == 2)
         for (int i = 0; i < 4; i++)
-            jd = t - deltat_of(2000.0 + (jd - 2451545.0) / 365.25, ts_.dtgiven) / 86400.0;
+            jd = t - deltat_of(julian_year(jd), ts_.dtgiven) / 86400.0;
     return make_instant(jd, ts_);
 }
 

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <limits>
 
+#include "core/constants.h"
 #include "search/search.h"
 
 namespace eclipses {
 
 namespace {
 
-const double PI = 3.14159265358979323846;
 const double ARCSEC = PI / (180.0 * 3600.0);
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 

@@ -1,7 +1,8 @@
 // Eclipses of the Moon and the Sun: found at the syzygies of a span, with
 // their global circumstances and the local circumstances at one site.
 // The places come through the small interface `sky`, so that this module
-// depends only on the search over time; all instants are TT Julian dates.
+// depends only on the search over time (and the constants of the core);
+// all instants are TT Julian dates.
 #ifndef ORL_ECLIPSES_ECLIPSES_H
 #define ORL_ECLIPSES_ECLIPSES_H
 

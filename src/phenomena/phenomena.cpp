@@ -10,6 +10,7 @@
 #include <strings.h>
 #include <unordered_map>
 
+#include "core/constants.h"
 #include "search/search.h"
 
 namespace phenomena {
@@ -17,8 +18,6 @@ namespace phenomena {
 namespace {
 
 const double TOL = 0.1 / 86400.0;   // refinement in time: 0.1 s, in days
-const double KM_PER_AU = 149597870.7;
-const double DEG = 0.017453292519943295;
 
 // The search steps, days, with why they cannot miss an event.
 //
@@ -84,10 +83,10 @@ double wrap360(double a) {
 // The angle between two places, degrees (the haversine form, exact for
 // small angles too).
 double separation(const eclplace &a, const eclplace &b) {
-    const double dl = (a.lon - b.lon) * DEG, p1 = a.lat * DEG, p2 = b.lat * DEG;
+    const double dl = (a.lon - b.lon) * DTR, p1 = a.lat * DTR, p2 = b.lat * DTR;
     const double s1 = std::sin(0.5 * (p1 - p2)), s2 = std::sin(0.5 * dl);
     const double h = s1 * s1 + std::cos(p1) * std::cos(p2) * s2 * s2;
-    return 2.0 * std::asin(std::sqrt(std::min(1.0, std::max(0.0, h)))) / DEG;
+    return 2.0 * std::asin(std::sqrt(std::min(1.0, std::max(0.0, h)))) / DTR;
 }
 
 // The caller's places, each asked for once per body and instant.
@@ -191,7 +190,7 @@ struct finder {
     void moon_apsides() {
         auto d = [this](double t) { return pl.at(MOON, t).dist; };
         for (const search::extremum &x : extrema(d, STEP_MOON_APSIS))
-            add(x.t, x.kind < 0 ? PERIGEE : APOGEE, MOON, x.value * KM_PER_AU);
+            add(x.t, x.kind < 0 ? PERIGEE : APOGEE, MOON, x.value * au);
     }
 
     void planet(int b) {

@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "core/angles.h"
+#include "core/constants.h"
 #include "core/state.h"
 
-static const double RSUN_AU = 696000.0 / 149597870.7;  // the Sun's radius
+static const double RSUN_AU = 696000.0 / au;  // the Sun's radius
 
 static double length3(const double a[3], const double b[3]) {
     long double s = 0.0L;

@@ -118,10 +118,12 @@ double deltat_of(double Y, double dtgiven) {
     return 32.0 * u * u - 20.0;
 }
 
+double julian_year(double J) { return 2000.0 + (J - 2451545.0) / 365.25; }
+
 instant make_instant(double J, const timescale &ts) {
     instant t;
     t.jd = J;
-    const double Y = 2000.0 + (J - 2451545.0) / 365.25;
+    const double Y = julian_year(J);
     switch (ts.jdflag) {
     case 1:
         t.tdt = J;

@@ -16,6 +16,9 @@ struct instant {
 // The instant of the input-scale Julian date J under the setting ts (the
 // arithmetic of update()); prints nothing, keeps nothing.
 instant make_instant(double J, const timescale &ts);
+// The year of the Julian date J in Julian years from 2000.0 (J2000), as
+// Delta T is looked up.
+double julian_year(double J);
 // Delta T = TDT - UT in seconds at the year Y, or dtgiven when it is not 0.
 double deltat_of(double Y, double dtgiven);
 // Delta T = TDT - UT in seconds at the year Y (dtgiven when it is set).
