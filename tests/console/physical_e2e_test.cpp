@@ -30,27 +30,6 @@ RunSetup setup(const std::vector<std::string> &args, bool lunar = true) {
     return s;
 }
 
-std::vector<std::map<std::string, std::string>> csv_rows(const std::string &out) {
-    std::vector<std::map<std::string, std::string>> rows;
-    std::vector<std::string> lines = split_fields(out, '\n');
-    if (lines.empty()) return rows;
-    std::vector<std::string> head = split_fields(lines[0], ',');
-    for (size_t i = 1; i < lines.size(); i++) {
-        if (lines[i].empty()) continue;
-        std::vector<std::string> f = split_fields(lines[i], ',');
-        std::map<std::string, std::string> m;
-        for (size_t k = 0; k < head.size() && k < f.size(); k++) m[head[k]] = f[k];
-        rows.push_back(m);
-    }
-    return rows;
-}
-
-double num(const std::map<std::string, std::string> &r, const char *c) {
-    auto it = r.find(c);
-    if (it == r.end() || it->second.empty()) return NAN;
-    return std::strtod(it->second.c_str(), nullptr);
-}
-
 // Angle between two points of a sphere, degrees.
 double separation(double lon1, double lat1, double lon2, double lat2) {
     const double d = M_PI / 180.0;
@@ -83,11 +62,11 @@ TEST(LibrationTable, AnglesAgainstJplTestPoints) {
         snprintf(start, sizeof start, "JD%.1f", pts[k].jd);
         RunResult r = run_orl430(setup({"--object", "libration", "--start", start, "--format", "csv"}));
         ASSERT_EQ(r.status, 0) << r.err;
-        auto rows = csv_rows(r.out);
+        auto rows = csv_table(r.out);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0]["object"], "libration");
         EXPECT_EQ(rows[0].count("app_ra_deg"), 0u);  // the default columns are the angles'
-        const double got = num(rows[0], names[pts[k].coord - 1]);
+        const double got = csv_num(rows[0], names[pts[k].coord - 1]);
         EXPECT_NEAR(got, pts[k].value, 1e-10 * std::fmax(1.0, std::fabs(pts[k].value)))
             << start << " " << names[pts[k].coord - 1];
         checked++;
@@ -119,7 +98,7 @@ TEST(PhysicalColumns, MoonFromTheFileAndFromTheModel) {
     RunResult a = run_orl430(setup(args, true)), b = run_orl430(setup(args, false));
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
-    auto fa = csv_rows(a.out), fb = csv_rows(b.out);
+    auto fa = csv_table(a.out), fb = csv_table(b.out);
     ASSERT_EQ(fa.size(), 9u);
     ASSERT_EQ(fb.size(), 9u);
     int high = 0;
@@ -127,28 +106,28 @@ TEST(PhysicalColumns, MoonFromTheFileAndFromTheModel) {
         EXPECT_EQ(fa[i]["libration_source"], "file");
         EXPECT_EQ(fb[i]["libration_source"], "iau");
         // The principal axes and the mean-Earth frame: about 0.03 deg apart.
-        EXPECT_NEAR(num(fa[i], "libration_lon_deg"), num(fb[i], "libration_lon_deg"), 0.05);
-        EXPECT_NEAR(num(fa[i], "libration_lat_deg"), num(fb[i], "libration_lat_deg"), 0.05);
+        EXPECT_NEAR(csv_num(fa[i], "libration_lon_deg"), csv_num(fb[i], "libration_lon_deg"), 0.05);
+        EXPECT_NEAR(csv_num(fa[i], "libration_lat_deg"), csv_num(fb[i], "libration_lat_deg"), 0.05);
         // The Moon's sub-Earth point is its libration; the phase from the same geometry.
-        EXPECT_NEAR(std::fmod(num(fa[i], "libration_lon_deg") + 360.0, 360.0),
-                    num(fa[i], "sub_observer_lon_deg"), 1e-4 + 1e-9);
-        EXPECT_NEAR(num(fa[i], "illuminated"),
-                    (1.0 + std::cos(num(fa[i], "phase_angle_deg") * M_PI / 180.0)) / 2.0, 1e-4);
+        EXPECT_NEAR(std::fmod(csv_num(fa[i], "libration_lon_deg") + 360.0, 360.0),
+                    csv_num(fa[i], "sub_observer_lon_deg"), 1e-4 + 1e-9);
+        EXPECT_NEAR(csv_num(fa[i], "illuminated"),
+                    (1.0 + std::cos(csv_num(fa[i], "phase_angle_deg") * M_PI / 180.0)) / 2.0, 1e-4);
         // Seen from the site the sub-observer point moves by the angle between the two
         // lines of sight, the Moon's parallax in the sky (refraction, under 0.02 deg at
         // the altitudes kept, aside).
-        if (num(fa[i], "altitude_deg") > 35.0) {
-            const double onmoon = separation(num(fa[i], "libration_lon_deg"), num(fa[i], "libration_lat_deg"),
-                                             num(fa[i], "topo_libration_lon_deg"),
-                                             num(fa[i], "topo_libration_lat_deg"));
-            const double insky = separation(num(fa[i], "app_ra_deg"), num(fa[i], "app_dec_deg"),
-                                            num(fa[i], "topo_ra_deg"), num(fa[i], "topo_dec_deg"));
+        if (csv_num(fa[i], "altitude_deg") > 35.0) {
+            const double onmoon = separation(csv_num(fa[i], "libration_lon_deg"), csv_num(fa[i], "libration_lat_deg"),
+                                             csv_num(fa[i], "topo_libration_lon_deg"),
+                                             csv_num(fa[i], "topo_libration_lat_deg"));
+            const double insky = separation(csv_num(fa[i], "app_ra_deg"), csv_num(fa[i], "app_dec_deg"),
+                                            csv_num(fa[i], "topo_ra_deg"), csv_num(fa[i], "topo_dec_deg"));
             EXPECT_NEAR(onmoon, insky, 0.03) << fa[i]["time"];
             EXPECT_GT(onmoon, 0.3);
             high++;
         }
         for (const char *c : {"cm_system_i_deg", "ring_tilt_earth_deg", "phi"}) EXPECT_EQ(fa[i][c], "");
-        EXPECT_LT(num(fa[i], "magnitude"), -2.0);
+        EXPECT_LT(csv_num(fa[i], "magnitude"), -2.0);
     }
     EXPECT_GE(high, 4);
 }

@@ -26,27 +26,6 @@ RunSetup setup(const std::vector<std::string> &args) {
     return s;
 }
 
-// The CSV table as one map per row (column name to field).
-std::vector<std::map<std::string, std::string>> csv_rows(const std::string &out) {
-    std::vector<std::map<std::string, std::string>> rows;
-    std::vector<std::string> lines = split_fields(out, '\n');
-    if (lines.empty()) return rows;
-    std::vector<std::string> head = split_fields(lines[0], ',');
-    for (size_t i = 1; i < lines.size(); i++) {
-        if (lines[i].empty()) continue;
-        std::vector<std::string> f = split_fields(lines[i], ',');
-        std::map<std::string, std::string> m;
-        for (size_t k = 0; k < head.size() && k < f.size(); k++) m[head[k]] = f[k];
-        rows.push_back(m);
-    }
-    return rows;
-}
-
-double num(const std::map<std::string, std::string> &row, const char *col) {
-    auto it = row.find(col);
-    return it == row.end() || it->second.empty() ? NAN : atof(it->second.c_str());
-}
-
 // Separation of two places (degrees) on the sky.
 double sep(double ra1, double dec1, double ra2, double dec2) {
     const double r = M_PI / 180.0;
@@ -98,10 +77,10 @@ TEST(Precision, TableAgreesWithSkyfield) {
                                             "--delta-t", dt, "--site", "0,0", "--format", "csv",
                                             "--precision", chain}));
             ASSERT_EQ(r.status, 0) << r.err;
-            auto t = csv_rows(r.out);
+            auto t = csv_table(r.out);
             ASSERT_EQ(t.size(), 1u);
             EXPECT_EQ(t[0]["chain"], chain);
-            const double d = sep(num(t[0], "app_ra_deg"), num(t[0], "app_dec_deg"), v[2], v[3]);
+            const double d = sep(csv_num(t[0], "app_ra_deg"), csv_num(t[0], "app_dec_deg"), v[2], v[3]);
             if (std::string(chain) == "original") {
                 // The original models: tens of milliarcseconds away.
                 EXPECT_GT(d, 2.0 * MAS);
@@ -109,10 +88,10 @@ TEST(Precision, TableAgreesWithSkyfield) {
             }
             worst = std::max(worst, d);
             EXPECT_LT(d, 1.0 * MAS);
-            EXPECT_LT(sep(num(t[0], "j2000_ra_deg"), num(t[0], "j2000_dec_deg"), v[5], v[6]),
+            EXPECT_LT(sep(csv_num(t[0], "j2000_ra_deg"), csv_num(t[0], "j2000_dec_deg"), v[5], v[6]),
                       1.0 * MAS);
-            EXPECT_NEAR(num(t[0], "distance_au"), v[7], 1e-9);
-            double dg = num(t[0], "lst_h") - v[4];
+            EXPECT_NEAR(csv_num(t[0], "distance_au"), v[7], 1e-9);
+            double dg = csv_num(t[0], "lst_h") - v[4];
             dg -= 24.0 * std::round(dg / 24.0);
             EXPECT_LT(std::fabs(dg) * 3600.0, 1e-4);  // 0.1 ms
         }
@@ -155,7 +134,7 @@ TEST(Precision, ConfigurationLine) {
             continue;
         }
         ASSERT_EQ(r.status, 0) << r.err;
-        auto t = csv_rows(r.out);
+        auto t = csv_table(r.out);
         ASSERT_EQ(t.size(), 1u);
         EXPECT_EQ(t[0]["chain"], c.chain);
         s.args = json;
@@ -227,13 +206,13 @@ TEST(Precision, StarOfTheB1950Catalogue) {
         s.links = {{"star.cat", shared_dir() + "/catalogues/star.cat"}};
         RunResult r = run_orl430(s);
         ASSERT_EQ(r.status, 0) << r.err;
-        auto t = csv_rows(r.out);
+        auto t = csv_table(r.out);
         ASSERT_EQ(t.size(), 1u);
         EXPECT_EQ(t[0]["object"], "alBoo");
         got.push_back(t[0]);
     }
-    const double d = sep(num(got[0], "app_ra_deg"), num(got[0], "app_dec_deg"),
-                         num(got[1], "app_ra_deg"), num(got[1], "app_dec_deg"));
+    const double d = sep(csv_num(got[0], "app_ra_deg"), csv_num(got[0], "app_dec_deg"),
+                         csv_num(got[1], "app_ra_deg"), csv_num(got[1], "app_dec_deg"));
     EXPECT_LT(d, 60.0 * MAS);
 }
 
@@ -251,7 +230,7 @@ TEST(Precision, EventsFromTheChain) {
     RunResult ra = run_orl430(setup(a)), rb = run_orl430(setup(b));
     ASSERT_EQ(ra.status, 0) << ra.err;
     ASSERT_EQ(rb.status, 0) << rb.err;
-    auto ta = csv_rows(ra.out), tb = csv_rows(rb.out);
+    auto ta = csv_table(ra.out), tb = csv_table(rb.out);
     ASSERT_EQ(ta.size(), 1u);
     EXPECT_EQ(ta[0]["events"], "normal");
     EXPECT_EQ(ta[0]["chain"], "iau2006");
@@ -271,9 +250,9 @@ TEST(Precision, EventsFromTheChain) {
                                   "--columns", "lst_h,topo_ra_h", "--precision", "iau2006"};
     RunResult rc = run_orl430(setup(c));
     ASSERT_EQ(rc.status, 0) << rc.err;
-    auto tc = csv_rows(rc.out);
+    auto tc = csv_table(rc.out);
     ASSERT_EQ(tc.size(), 1u);
-    double ha = num(tc[0], "lst_h") - num(tc[0], "topo_ra_h");
+    double ha = csv_num(tc[0], "lst_h") - csv_num(tc[0], "topo_ra_h");
     ha -= 24.0 * std::round(ha / 24.0);
     EXPECT_LT(std::fabs(ha) * 3600.0, 0.01);  // seconds of time
 }

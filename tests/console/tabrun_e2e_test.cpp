@@ -27,22 +27,6 @@ RunSetup table_setup(const std::vector<std::string> &args) {
     return s;
 }
 
-// The CSV table as one map per row (column name to field).
-std::vector<std::map<std::string, std::string>> csv_rows(const std::string &out) {
-    std::vector<std::map<std::string, std::string>> rows;
-    std::vector<std::string> lines = split_fields(out, '\n');
-    if (lines.empty()) return rows;
-    std::vector<std::string> head = split_fields(lines[0], ',');
-    for (size_t i = 1; i < lines.size(); i++) {
-        if (lines[i].empty()) continue;
-        std::vector<std::string> f = split_fields(lines[i], ',');
-        std::map<std::string, std::string> m;
-        for (size_t k = 0; k < head.size() && k < f.size(); k++) m[head[k]] = f[k];
-        rows.push_back(m);
-    }
-    return rows;
-}
-
 // The report's blocks, one per tabulation date ("JD ..." to the next).
 std::vector<std::string> report_dates(const std::string &out) {
     std::vector<std::string> v;
@@ -145,7 +129,7 @@ TEST_P(TableAgainstReport, SameNumbersAtTheReportsPrecision) {
     ASSERT_EQ(r1.status, 0) << r1.err;
     ASSERT_EQ(r2.status, 0) << r2.err;
     EXPECT_FALSE(r2.ans_exists);
-    auto rows = csv_rows(r2.out);
+    auto rows = csv_table(r2.out);
     auto dates = report_dates(r1.out);
     ASSERT_EQ(rows.size(), 15u);
     ASSERT_EQ(dates.size(), 15u);
@@ -271,7 +255,7 @@ TEST(TableRun, TimeScaleOptionReplacesAnIllegalLine) {
     good.ini = ini;
     RunResult g = run_orl430(good);
     EXPECT_EQ(g.status, 0) << g.err;
-    EXPECT_EQ(csv_rows(g.out).at(0).at("scale"), "ut");
+    EXPECT_EQ(csv_table(g.out).at(0).at("scale"), "ut");
 
     RunSetup dia = table_setup({"--time-scale", "ut"});
     dia.ini = ini;
@@ -293,7 +277,7 @@ TEST(TableRun, StatesOfDaysWithoutRisingOrSetting) {
         RunResult r = run_orl430(table_setup({"--object", "sun", "--site", "18.96,69.65", "--start",
                                               c.date, "--format", "csv"}));
         ASSERT_EQ(r.status, 0) << r.err;
-        auto rows = csv_rows(r.out);
+        auto rows = csv_table(r.out);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0]["events"], c.state) << c.date;
         if (strcmp(c.state, "normal") != 0) {
@@ -420,7 +404,7 @@ TEST(TableRun, OrbitNamedEarth) {
     s.args[1] = "2";
     r = run_orl430(s);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(csv_rows(r.out).size(), 1u) << r.out;
+    EXPECT_EQ(csv_table(r.out).size(), 1u) << r.out;
 }
 
 // --output writes the same table that standard output would get.

@@ -10,6 +10,7 @@
 #include "reduction/context.h"
 #include "reduction/evaluate.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -229,6 +230,26 @@ std::vector<std::string> split_fields(const std::string &s, char sep) {
     }
     v.push_back(cur);
     return v;
+}
+
+std::vector<std::map<std::string, std::string>> csv_table(const std::string &out) {
+    std::vector<std::map<std::string, std::string>> rows;
+    std::vector<std::string> lines = split_fields(out, '\n');
+    if (lines.empty()) return rows;
+    std::vector<std::string> head = split_fields(lines[0], ',');
+    for (size_t i = 1; i < lines.size(); i++) {
+        if (lines[i].empty()) continue;
+        std::vector<std::string> f = split_fields(lines[i], ',');
+        std::map<std::string, std::string> m;
+        for (size_t k = 0; k < head.size() && k < f.size(); k++) m[head[k]] = f[k];
+        rows.push_back(m);
+    }
+    return rows;
+}
+
+double csv_num(const std::map<std::string, std::string> &row, const char *col) {
+    auto it = row.find(col);
+    return it == row.end() || it->second.empty() ? NAN : std::strtod(it->second.c_str(), nullptr);
 }
 
 int count_of(const std::string &hay, const std::string &needle) {

@@ -2,6 +2,7 @@
 // standard input and collects what it printed and wrote.
 #ifndef ORL_TESTS_HARNESS_H
 #define ORL_TESTS_HARNESS_H
+#include <map>
 #include <string>
 #include <vector>
 #include <utility>
@@ -60,6 +61,12 @@ std::vector<std::vector<double>> parse_ans(const std::string &ans);
 // Splits s at every sep (dropping carriage returns); n separators give
 // n + 1 fields.
 std::vector<std::string> split_fields(const std::string &s, char sep);
+
+// A CSV table (its header line first) as one map per row, column name to
+// field; blank lines are skipped.
+std::vector<std::map<std::string, std::string>> csv_table(const std::string &out);
+// The number in column col of a row of csv_table (NAN when absent or empty).
+double csv_num(const std::map<std::string, std::string> &row, const char *col);
 
 // Number of non-overlapping occurrences of needle in hay.
 int count_of(const std::string &hay, const std::string &needle);
