@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -42,13 +41,6 @@ std::vector<std::string> words(const std::string &l) {
     std::istringstream in(l);
     for (std::string w; in >> w;) v.push_back(w);
     return v;
-}
-
-std::string slurp(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
 }
 
 // Segment k's line: number, target, centre, type, dates, days per record,
@@ -179,7 +171,7 @@ std::string file_of(const std::vector<fixseg> &segs) {
     if (fd < 0) return "";
     close(fd);
     fixwrite(tmpl, segs);
-    std::string s = slurp(tmpl);
+    std::string s = file_contents(tmpl);
     unlink(tmpl);
     return s;
 }
@@ -212,7 +204,7 @@ TEST(CheckEphemeris, NamesTheObjectsItCannotServe) {
 
 // Refused files: one line on standard error with the reason, status 1.
 TEST(CheckEphemeris, RefusedFiles) {
-    const std::string bsp = slurp(excerpt());
+    const std::string bsp = file_contents(excerpt());
     ASSERT_GT(bsp.size(), 3000000u);
     std::string damaged = bsp;
     // The first summary record's summaries overwritten (FWARD, a
@@ -229,7 +221,7 @@ TEST(CheckEphemeris, RefusedFiles) {
         const char *why;
         bool listed;  // the segments are listed before the refusal
     } cases[] = {
-        {"testpo.405", slurp(shared_dir() + "/ephemeris/testpo.405"), true,
+        {"testpo.405", file_contents(shared_dir() + "/ephemeris/testpo.405"), true,
          "refused: not a DAF/SPK or DAF/PCK file", false},
         {"empty.bsp", "", true, "refused: too short for a DAF file record", false},
         {"cut.bsp", bsp.substr(0, bsp.size() / 2), true, "beyond the end of the file", false},

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,26 +17,6 @@
 #include "support/harness.h"
 
 namespace {
-
-std::string slurp(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char t[] = "/tmp/orl430-files-XXXXXX";
-        path = mkdtemp(t) ? t : "";
-    }
-    ~TempDir() {
-        if (!path.empty()) {
-            EXPECT_EQ(system(("rm -rf " + path).c_str()), 0);
-        }
-    }
-};
 
 RunSetup setup_with(const std::vector<std::string> &args) {
     RunSetup s;
@@ -56,7 +34,7 @@ TEST(Files, FilesThatNeverEndAreRefused) {
     ASSERT_FALSE(outside.path.empty());
     const std::string fifo = outside.path + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string star = slurp(shared_dir() + "/catalogues/star.cat");
+    const std::string star = file_contents(shared_dir() + "/catalogues/star.cat");
     const std::string endless(3 * 4096, 'x');
 
     struct Case {
@@ -99,7 +77,7 @@ struct Excerpt {
     long summaries = 0;  // byte of the first summary
     Excerpt() {
         const std::string p = shared_dir() + "/ephemeris/de405-excerpt-2000-2030.bsp";
-        data = slurp(p);
+        data = file_contents(p);
         char why[200];
         spkfile *f = spkopen(p.c_str(), why, sizeof why);
         if (!f) return;

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,26 +38,6 @@ std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std:
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-
-std::string slurp(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char t[] = "/tmp/orl430-out-XXXXXX";
-        path = mkdtemp(t) ? t : "";
-    }
-    ~TempDir() {
-        if (!path.empty()) {
-            EXPECT_EQ(system(("rm -rf " + path).c_str()), 0);
-        }
-    }
-};
 
 // A target that is not a regular file is written as it is: the link stays
 // a link, the device a device, and what arrives is the table.
@@ -90,12 +69,12 @@ TEST(Outputs, TargetsThatAreNotRegularFilesAreWrittenThrough) {
         if (c.target[0]) s.links.push_back({c.name, c.target});
         std::string got;
         std::thread reader;
-        if (c.target == fifo) reader = std::thread([&] { got = slurp(fifo); });
+        if (c.target == fifo) reader = std::thread([&] { got = file_contents(fifo); });
         RunResult r = run_orl430(s);
         if (reader.joinable()) reader.join();
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        if (c.target == file) got = slurp(file);
+        if (c.target == file) got = file_contents(file);
         if (std::string(c.name) == "stdout") got = r.out;
         if (c.target != std::string("/dev/null")) {
             EXPECT_EQ(got, plain.out);
@@ -112,7 +91,7 @@ TEST(Outputs, TargetsThatAreNotRegularFilesAreWrittenThrough) {
 // An output that names a file the run reads, or both outputs one file, or a
 // name that is no name: a usage error, and the file as it was.
 TEST(Outputs, OutputsThatWouldOverwriteTheRunsOwnFiles) {
-    const std::string star = slurp(shared_dir() + "/catalogues/star.cat");
+    const std::string star = file_contents(shared_dir() + "/catalogues/star.cat");
     struct Case {
         std::vector<std::string> args;
         const char *err;
@@ -241,7 +220,7 @@ TEST(Outputs, StoppedRunLeavesNothingBehind) {
         waitpid(pid, &st, 0);
         EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
         EXPECT_EQ(temps(), 0);
-        EXPECT_EQ(slurp(d.path + "/t.csv"), "old\n");
+        EXPECT_EQ(file_contents(d.path + "/t.csv"), "old\n");
     }
 }
 

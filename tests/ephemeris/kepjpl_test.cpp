@@ -408,13 +408,6 @@ void request_into(const std::string &file, const std::string &input, const std::
     _exit(1);
 }
 
-std::string slurp(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 // A copy of the test file that keeps its layout but few coefficients: the
 // file record, comment and summary records, every segment's trailer, its
 // first and last record and the one that holds J2000, in a sparse file of
@@ -489,7 +482,7 @@ TEST_F(DeFile, LayoutEndsWhenTheSummariesCoverIt) {
 
 TEST_F(DeFile, LayoutCopyIsAccepted) {
     EXPECT_EXIT(request_into(path, "", dir + "/out", 2451545.0), ::testing::ExitedWithCode(1), "");
-    std::string out = slurp(dir + "/out");
+    std::string out = file_contents(dir + "/out");
     EXPECT_NE(out.find("Opened " + path + "\nFirst date in file = 2.43691250E+06\n"),
               std::string::npos) << out;
     EXPECT_NE(out.find("returned"), std::string::npos) << out;
@@ -557,7 +550,7 @@ TEST_F(DeFile, BadFilesAreRefusedWithTheReasonThenAskedFor) {
         EXPECT_EXIT(request_into(path, good + "\n", dir + "/out", 2451545.0),
                     ::testing::ExitedWithCode(1), "")
             << c.name;
-        std::string out = slurp(dir + "/out");
+        std::string out = file_contents(dir + "/out");
         std::string want = "DE file <" + path + "> ";
         size_t at = out.find(want);
         ASSERT_NE(at, std::string::npos) << c.name << "\n" << out;
@@ -574,7 +567,7 @@ TEST_F(DeFile, BadFilesAreRefusedWithTheReasonThenAskedFor) {
 TEST_F(DeFile, EndOfInputAtTheNamePromptEndsTheProgram) {
     EXPECT_EXIT(request_into(dir + "/missing.bsp", "", dir + "/out", 2451545.0),
                 ::testing::ExitedWithCode(0), "");
-    std::string out = slurp(dir + "/out");
+    std::string out = file_contents(dir + "/out");
     EXPECT_NE(out.find("Can't find DE file <" + dir + "/missing.bsp>\n"), std::string::npos);
     EXPECT_NE(out.find("Enter DE file name ? "), std::string::npos);
     EXPECT_NE(out.find("End of input"), std::string::npos) << out;
@@ -594,7 +587,7 @@ TEST_F(DeFile, NamesAtThePromptAreWholeLines) {
     for (const Case &c : cases) {
         EXPECT_EXIT(request_into(dir + "/missing.bsp", c.answer + "\n", dir + "/out", 2451545.0),
                     ::testing::ExitedWithCode(0), "");
-        std::string out = slurp(dir + "/out");
+        std::string out = file_contents(dir + "/out");
         bool tried = out.find("Can't find DE file <" + c.answer + ">\n") != std::string::npos;
         EXPECT_EQ(tried, c.tried) << c.answer.size() << "\n" << out;
         if (!c.tried) {

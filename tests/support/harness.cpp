@@ -232,6 +232,28 @@ std::vector<std::string> split_fields(const std::string &s, char sep) {
     return v;
 }
 
+std::string file_contents(const std::string &path) {
+    std::string s;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return s;
+    char b[4096];
+    size_t n;
+    while ((n = std::fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
+    std::fclose(f);
+    return s;
+}
+
+TempDir::TempDir() {
+    char t[] = "/tmp/orl430-test-XXXXXX";
+    path = mkdtemp(t) ? t : "";
+}
+
+TempDir::~TempDir() {
+    if (!path.empty()) {
+        EXPECT_EQ(system(("rm -rf " + path).c_str()), 0);
+    }
+}
+
 std::vector<std::map<std::string, std::string>> csv_table(const std::string &out) {
     std::vector<std::map<std::string, std::string>> rows;
     std::vector<std::string> lines = split_fields(out, '\n');

@@ -62,6 +62,19 @@ std::vector<std::vector<double>> parse_ans(const std::string &ans);
 // n + 1 fields.
 std::vector<std::string> split_fields(const std::string &s, char sep);
 
+// The bytes of the file at path ("" when it cannot be read).
+std::string file_contents(const std::string &path);
+
+// A fresh directory under /tmp, removed (with what it holds) when the value
+// goes; path is "" when none could be made.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+};
+
 // A CSV table (its header line first) as one map per row, column name to
 // field; blank lines are skipped.
 std::vector<std::map<std::string, std::string>> csv_table(const std::string &out);

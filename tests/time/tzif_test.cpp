@@ -13,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/harness.h"
 #include "time/tzif.h"
 #include "time/zone.h"
 
@@ -109,19 +110,8 @@ TEST(Tzif, PosixRules) {
     }
 }
 
-std::string slurp(const std::string &path) {
-    std::string s;
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return s;
-    char b[4096];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
-    std::fclose(f);
-    return s;
-}
-
 TEST(Tzif, DamagedAndLeapSecondFilesRefused) {
-    std::string berlin = slurp("/usr/share/zoneinfo/Europe/Berlin");
+    std::string berlin = file_contents("/usr/share/zoneinfo/Europe/Berlin");
     ASSERT_GT(berlin.size(), 100u);
     char dir[] = "/tmp/orl430-tzif-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
