@@ -179,12 +179,15 @@ dereader *demain(void) { return despk ? &mainreader : nullptr; }
 dereader dereader_copy(const dereader &r) {
     dereader c = r;
     c.f = spkdup(r.f);
+    c.kernels = kernel_dup();
     return c;
 }
 
 void dereader_free(dereader &r) {
     if (r.f != despk) spkclose(r.f);
     r.f = nullptr;
+    for (spkfile *k : r.kernels) spkclose(k);
+    r.kernels.clear();
 }
 
 // What jplr would return for row at J, without evaluating the state.
@@ -293,7 +296,8 @@ static deerror kernelfailure(double J, int rc, const char *why) {
 
 void kernelchk(dereader &r, int naif, double J, double p[], double v[]) {
     char why[400];
-    const int rc = kernel_state(r.f, naif, J, p, v, why, sizeof why);
+    const int rc = kernel_state(r.f, r.kernels.empty() ? nullptr : r.kernels.data(), naif, J, p, v,
+                                why, sizeof why);
     if (rc != KERNEL_OK) throw kernelfailure(J, rc, why);
 }
 

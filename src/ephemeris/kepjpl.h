@@ -1,6 +1,8 @@
 // DE ephemeris file access and body positions.
 #ifndef ORL_EPHEMERIS_KEPJPL_H
 #define ORL_EPHEMERIS_KEPJPL_H
+#include <vector>
+
 #include "core/records.h"
 
 struct spkfile;
@@ -32,6 +34,7 @@ extern void (*desay)(const char *line);
 struct dereader {
     spkfile *f = nullptr;
     int rowseg[14] = {};
+    std::vector<spkfile *> kernels;  // a copy's own handles of the further kernels; empty: the shared ones
 };
 // Opens the DE file if it is not open (asking deask for another name while
 // one is refused) and returns its reader; throws deerror (the date J) when

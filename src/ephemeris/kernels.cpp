@@ -57,12 +57,20 @@ std::string called(int id) {
     return n ? std::string(n) + " (" + std::to_string(id) + ")" : "body " + std::to_string(id);
 }
 
-// The files in the order they are consulted: the latest kernel first.
-std::vector<std::pair<const spkfile *, std::string>> files(const spkfile *de) {
-    std::vector<std::pair<const spkfile *, std::string>> v;
-    for (auto it = kernels.rbegin(); it != kernels.rend(); ++it) v.push_back({it->f, it->path});
-    if (de) v.push_back({de, "the DE file"});
-    return v;
+// How many files are consulted: the kernels, then de when there is one.
+int nfiles(const spkfile *de) { return (int)kernels.size() + (de ? 1 : 0); }
+
+// The i-th file consulted (the latest kernel first, de last), through the
+// handles own (in the order added) when given, and its name.
+spkfile *nthfile(int i, spkfile *de, spkfile *const *own, const char **name) {
+    const int n = (int)kernels.size();
+    if (i == n) {
+        *name = "the DE file";
+        return de;
+    }
+    const kernel &k = kernels[(size_t)(n - 1 - i)];
+    *name = k.path.c_str();
+    return own ? own[n - 1 - i] : k.f;
 }
 
 int say(char *why, size_t nwhy, int rc, const std::string &s) {
@@ -119,9 +127,11 @@ int kernel_chain(const spkfile *de, int body, char *why, size_t nwhy) {
     for (int step = 0; step < CHAINMAX && id != 0; step++) {
         int centre = 0;
         bool found = false;
-        for (const auto &f : files(de)) {
-            for (int k = spkcount(f.first) - 1; k >= 0 && !found; k--) {
-                const spkseg *s = spksegment(f.first, k);
+        for (int i = 0; i < nfiles(de); i++) {
+            const char *name;
+            const spkfile *f = nthfile(i, const_cast<spkfile *>(de), nullptr, &name);
+            for (int k = spkcount(f) - 1; k >= 0 && !found; k--) {
+                const spkseg *s = spksegment(f, k);
                 if (s->target == id) {
                     centre = s->centre;
                     found = true;
@@ -143,29 +153,34 @@ int kernel_chain(const spkfile *de, int body, char *why, size_t nwhy) {
     return KERNEL_OK;
 }
 
-int kernel_state(spkfile *de, int body, double J, double p[3], double v[3], char *why,
-                 size_t nwhy) {
+std::vector<spkfile *> kernel_dup(void) {
+    std::vector<spkfile *> v;
+    for (const kernel &k : kernels) v.push_back(spkdup(k.f));
+    return v;
+}
+
+int kernel_state(spkfile *de, spkfile *const *own, int body, double J, double p[3], double v[3],
+                 char *why, size_t nwhy) {
     double sp[3] = {0, 0, 0}, sv[3] = {0, 0, 0};
     int id = body;
     for (int step = 0; step < CHAINMAX && id != 0; step++) {
-        const spkfile *file = nullptr;
-        std::string name;
+        spkfile *file = nullptr;
+        const char *name = nullptr;
         int k = -1;
-        for (const auto &f : files(de)) {
-            k = spkfind(f.first, id, SPKANY, J);
-            if (k >= 0) {
-                file = f.first;
-                name = f.second;
-                break;
-            }
+        for (int i = 0; i < nfiles(de) && !file; i++) {
+            spkfile *f = nthfile(i, de, own, &name);
+            k = spkfind(f, id, SPKANY, J);
+            if (k >= 0) file = f;
         }
         if (!file) {
-            for (const auto &f : files(de)) {
+            for (int i = 0; i < nfiles(de); i++) {
+                const char *fname;
+                const spkfile *f = nthfile(i, de, own, &fname);
                 double J0, J1;
-                if (spkspan(f.first, id, SPKANY, &J0, &J1) == 0) {
+                if (spkspan(f, id, SPKANY, &J0, &J1) == 0) {
                     char buf[200];
                     snprintf(buf, sizeof buf, " is not covered at JD %.4f (%s holds it from JD %.4f to %.4f)",
-                             J, f.second.c_str(), J0, J1);
+                             J, fname, J0, J1);
                     return say(why, nwhy, KERNEL_OUTSIDE, called(id) + buf);
                 }
             }
@@ -174,20 +189,21 @@ int kernel_state(spkfile *de, int body, double J, double p[3], double v[3], char
             return say(why, nwhy, KERNEL_MISSING, w);
         }
         const spkseg *s = spksegment(file, k);
-        const std::string link = called(id) + " relative to " + called(s->centre) + " in " + name;
+        // The link as the messages name it, made only for them.
+        auto link = [&] { return called(id) + " relative to " + called(s->centre) + " in " + name; };
         if (s->frame != 1) {
             return say(why, nwhy, KERNEL_UNREAD,
-                       link + " is in frame " + std::to_string(s->frame) +
+                       link() + " is in frame " + std::to_string(s->frame) +
                            "; only segments of the J2000 frame (1) are read");
         }
         double lp[3], lv[3];
-        const int rc = spkeval(const_cast<spkfile *>(file), k, J, au, lp, lv);
+        const int rc = spkeval(file, k, J, au, lp, lv);
         if (rc == SPK_TYPE)
             return say(why, nwhy, KERNEL_UNREAD,
-                       link + " is a segment of type " + std::to_string(s->type) +
+                       link() + " is a segment of type " + std::to_string(s->type) +
                            "; only types 2 and 3 are read");
         if (rc != SPK_OK)
-            return say(why, nwhy, KERNEL_READ, link + ": " + spkwhy(file));
+            return say(why, nwhy, KERNEL_READ, link() + ": " + spkwhy(file));
         for (int i = 0; i < 3; i++) {
             sp[i] += lp[i];
             sv[i] += lv[i];

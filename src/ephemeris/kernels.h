@@ -1,10 +1,12 @@
 // Further SPK kernels beside the DE file (satellites, small bodies,
 // spacecraft targets), the names of the common natural satellites, and the
 // chain of segments from a body down to the solar-system barycentre.  The
-// kernels are opened once and shared: not for use by several threads at once.
+// kernels are opened once; a thread of its own reads them through handles of
+// its own (kernel_dup).
 #ifndef ORL_EPHEMERIS_KERNELS_H
 #define ORL_EPHEMERIS_KERNELS_H
 #include <cstddef>
+#include <vector>
 
 struct spkfile;
 
@@ -41,7 +43,12 @@ int kernel_chain(const spkfile *de, int body, char *why, size_t nwhy);
 // Barycentric J2000 position (AU) and velocity (AU/day) of body at JD J (TDB), summed over its
 // chain of segments (kernels first, the latest added first, then de). KERNEL_OK with p, v
 // set; else a result above, p and v untouched, the link and reason in why.
-int kernel_state(spkfile *de, int body, double J, double p[3], double v[3], char *why,
-                 size_t nwhy);
+// The kernels' files are read through own (kernel_count() handles in the order added, made by
+// kernel_dup) when it is not null, else through the handles opened, which one thread alone may use.
+int kernel_state(spkfile *de, spkfile *const *own, int body, double J, double p[3], double v[3],
+                 char *why, size_t nwhy);
+// Handles of every further kernel, in the order added, for another thread: of the same files
+// with caches of their own (spkdup); the caller closes them (spkclose).  Start-up only.
+std::vector<spkfile *> kernel_dup(void);
 
 #endif

@@ -155,3 +155,31 @@ TEST(Kernels, FileCheckListsTheBodiesOfAFurtherKernel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body of a further kernel tabulated with its dates shared among threads:
+// each thread reads the kernel through handles of its own, and the output is
+// the same for every number of threads.
+TEST(Kernels, SameTablesForEveryNumberOfThreads) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--events", "--format", "csv"}, {"--format", "csv"}, {"--format", "report"}};
+    for (const auto &c : cases) {
+        std::string first;
+        for (const char *n : {"1", "2", "5"}) {
+            std::vector<std::string> a = {"--object", "598", "--kernel", "moon.bsp", "--start",
+                                          "2024-10-21", "--count", "25", "--threads", n};
+            a.insert(a.end(), c.begin(), c.end());
+            RunResult r = run_orl430(setup(a));
+            ASSERT_EQ(r.status, 0) << c[0] << " --threads " << n << ": " << r.err;
+            if (first.empty()) {
+                first = r.out;
+                EXPECT_GT(r.out.size(), 2000u) << c[0];
+            } else {
+                EXPECT_EQ(r.out, first) << c[0] << " --threads " << n;
+            }
+        }
+    }
+}
+
+}  // namespace
