@@ -16,8 +16,6 @@
 #include "console/orl200.h"
 #include "frames/nutate.h"
 #include "reduction/context.h"
-#include "reduction/iau2006.h"
-#include "reduction/iau2006target.h"
 #include "console/table.h"
 #include "console/tabrun.h"
 #include "core/constants.h"
@@ -388,13 +386,9 @@ double ut_of_tt(double tt) { return instant_tt(tt, timescale{jdflag, dtgiven}).u
 
 eclipses::sky reduction_sky(dereader &r, const struct site &where, const timescale &ts) {
     eclipses::sky s;
-    // The chain of the run (redchain): the IAU 2006/2000A one needs its
-    // frame of the instant, and gives its own sidereal time.
-    auto at = [&r, where, ts](double tt) {
-        context c = make_context(instant_tt(tt, ts), where, r);
-        if (redchain == CHAIN_IAU2006) iau2006_setup(&c);
-        return c;
-    };
+    // The context of the run's chain (redchain): make_context sets up the
+    // IAU 2006/2000A frame and its sidereal time when that chain is chosen.
+    auto at = [&r, where, ts](double tt) { return make_context(instant_tt(tt, ts), where, r); };
     s.places = [at](double tt, eclipses::body *sun, eclipses::body *moon) {
         const context c = at(tt);
         static const struct target tsun = {TARGET_SUN, nullptr, nullptr};

@@ -14,8 +14,6 @@ int moonll(const context &c, double rect[], struct moonplace *m)
 {
     double g[3], t;
     const double J = c.t.tdt;
-    const double *rearth = c.earth.rect;
-    struct triangle tr;
     bodystate b;
 
     // Geometric geocentric Moon at J.
@@ -46,22 +44,7 @@ int moonll(const context &c, double rect[], struct moonplace *m)
     m->dradt /= t;
     m->ddecdt /= t;
 
-    // The distance, as the triangle's sides are summed (the lean context
-    // has no Earth for the rest of the triangle).
-    double r;
-    if (c.lean) {
-        long double eo = 0.0L;
-        for (int i = 0; i < 3; i++)
-            eo += (long double)rect[i] * rect[i];
-        r = std::sqrt((double)eo);
-    } else {
-        double h[3];
-        for (int i = 0; i < 3; i++)
-            h[i] = rearth[i] + rect[i];
-        double e[3] = {rearth[0], rearth[1], rearth[2]};
-        angles(rect, h, e, &tr);
-        r = tr.EO;
-    }
+    const double r = vlen(rect);
 
     // To the true equator and equinox of date.
     for (int i = 0; i < 3; i++)
@@ -80,8 +63,9 @@ int moonll(const context &c, double rect[], struct moonplace *m)
         // The search reads the equatorial place alone.
         m->l = m->B = m->p = NAN;
     } else {
-        double te = c.nut.eps + c.nut.nuto;
-        double ce = std::cos(te), se = std::sin(te);
+        // The ecliptic of date: obliquity eps + nuto, whose cosine and sine
+        // the nutation holds.
+        const double ce = c.nut.ce, se = c.nut.se;
         m->l = zatan2(rect[0], ce * rect[1] + se * rect[2]);
         m->B = std::asin((ce * rect[2] - se * rect[1]) / r);
         m->p = std::asin(Rearthau / m->Rem);
