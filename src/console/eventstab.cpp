@@ -26,7 +26,7 @@
 #include "ephemeris/kepjpl.h"
 #include "time/deltat.h"
 #include "reduction/interp.h"
-#include "topocentric/dayevents.h"
+#include "search/dayevents.h"
 #include "topocentric/trnsit.h"
 
 int ut_iso(double ut, char *buf, size_t n) {

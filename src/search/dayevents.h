@@ -2,8 +2,8 @@
 // one interval of UT (a local civil day), found by scanning the altitude in
 // steps of at most two hours and refining each crossing to 0.1 s.  The object
 // is evaluated through a function that the caller supplies.
-#ifndef ORL_TOPOCENTRIC_DAYEVENTS_H
-#define ORL_TOPOCENTRIC_DAYEVENTS_H
+#ifndef ORL_SEARCH_DAYEVENTS_H
+#define ORL_SEARCH_DAYEVENTS_H
 
 static const int EV_MAXLEVELS = 8;    // the object's horizon and up to seven fixed altitudes
 static const int EV_MAXCROSS = 8;     // crossings kept per level and interval

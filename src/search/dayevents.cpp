@@ -7,7 +7,7 @@
 // a level lies so close beyond it that the true extremum might reach the level
 // (a graze: the Sun touching the horizon near the poles), so that both crossings
 // are bracketed.  Every bracket is then refined by the search over time.
-#include "topocentric/dayevents.h"
+#include "search/dayevents.h"
 
 #include <cmath>
 #include <cstring>

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "support/harness.h"
-#include "topocentric/dayevents.h"
+#include "search/dayevents.h"
 
 namespace {
 
