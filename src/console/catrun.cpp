@@ -53,22 +53,6 @@ struct job {
     char time[32];       // the date as the time column writes it
 };
 
-bool wants(const int cols[], int ncols, const char *name) {
-    for (int i = 0; i < ncols; i++)
-        if (!strcmp(colname(cols[i]), name)) return true;
-    return false;
-}
-
-// Whether the columns need the physical ephemeris: its own columns (those
-// from the diameter to the lunar angles' rates) and the magnitude and
-// illuminated fraction it replaces.
-bool wants_physical(const int cols[], int ncols) {
-    const int first = colindex("angular_diameter_arcsec"), last = colindex("psi_rate");
-    for (int i = 0; i < ncols; i++)
-        if (cols[i] >= first && cols[i] <= last) return true;
-    return wants(cols, ncols, "magnitude") || wants(cols, ncols, "illuminated");
-}
-
 // A refused entry's row: the date, the line and why.
 void refusedrow(const job &J, const catentry &e, const std::string &name, const char *why,
                 struct tabrow *r) {
@@ -100,9 +84,7 @@ bool entryrow(const job &J, const context &c, dereader &rd, const catentry &e, s
     struct events evs;
     bool ok = placeok(&pl) != 0;
     if (ok && J.events) {
-        struct evalsetup es = {&tg, J.where, J.ts, &rd, true};  // the search reads no more
-        struct evaluator ev = {evalat, &es, horizon_of(&tg), J.where.glat};
-        iter_trnsit(&ev, J.when.ut, &evs);
+        events_from(evalsetup{&tg, J.where, J.ts, &rd, false}, J.when.jd, J.when.ut, &pl, &evs);
         ok = eventsok(&evs) != 0;
     }
     if (!ok) {
@@ -155,7 +137,7 @@ int catrun(const struct orlopts *o, FILE *out, char *msg, size_t msglen) {
     }
     const timescale ts = {jdflag, dtgiven};
     job J = {o, &entries, stars, cols_need_events(o->cols, o->ncols), instant{}, config_site(), ts,
-             wants(o->cols, o->ncols, "constellation"), wants_physical(o->cols, o->ncols), ""};
+             cols_want(o->cols, o->ncols, "constellation"), cols_need_physical(o->cols, o->ncols), ""};
 
     if (writehead(out, o->format, o->cols, o->ncols) != 0) return -1;
     const double jd0 = startjd(&o->start);

@@ -79,14 +79,8 @@ struct evalsetup setup_of(const struct target *tg, double J) {
 
 bool fk5_said = false;
 
-// Searches the events of the date being tabulated, shows them when show
-// is set and they are dates, then sets the date again silently.  pl, when
-// not null, is the report's place of that date, served to the search at
-// that instant.  False when the events are not numbers.
-// The events near UT ut of es's object, from the date J's place pl when
-// given (served to the search at that instant).
-static void events_from(struct evalsetup es, double J, double ut, const struct place *pl,
-                        struct events *evs) {
+void events_from(struct evalsetup es, double J, double ut, const struct place *pl,
+                 struct events *evs) {
     es.lean = true;  // the search reads only the place and the altitude
     struct evalkept kept = {&es, J, pl ? *pl : place{}};
     struct evaluator ev = {evalat, &es, horizon_of(es.tg), es.where.glat};
@@ -94,6 +88,11 @@ static void events_from(struct evalsetup es, double J, double ut, const struct p
     iter_trnsit(&ev, ut, evs);
 }
 
+// Searches the events of the date being tabulated, shows them when show
+// is set and they are dates, then sets the date again silently.  pl, when
+// not null, is the place of that date, served to the search at that
+// instant; found, when not null, the events already searched.  False when
+// the events are not numbers.
 static bool search_events(const struct target *tg, const struct place *pl, struct events *evs,
                           bool show, const struct events *found = nullptr) {
     const double J0 = JD, UT0 = UT;
@@ -110,8 +109,8 @@ static bool search_events(const struct target *tg, const struct place *pl, struc
     return ok;
 }
 
-bool findevents(const struct target *tg, struct events *evs) {
-    return search_events(tg, nullptr, evs, false);
+bool findevents(const struct target *tg, struct events *evs, const struct place *pl) {
+    return search_events(tg, pl, evs, false);
 }
 
 namespace {

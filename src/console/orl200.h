@@ -48,8 +48,13 @@ struct evalsetup setup_of(const struct target *tg, double J);
 // False once the FK5 conversion of the star being tabulated has been said.
 extern bool fk5_said;
 // Searches the transit, rising and setting near the date being tabulated
-// (UT as update() left it) into *evs, silently; JD, TDT and UT are
-// restored afterwards.  False when the events found are not numbers.
-bool findevents(const struct target *tg, struct events *evs);
+// (UT as update() left it) into *evs, silently, from that date's place pl
+// when given; JD, TDT and UT are restored afterwards.  False when the
+// events found are not numbers.
+bool findevents(const struct target *tg, struct events *evs, const struct place *pl = nullptr);
+// The events near UT ut of es's object into *evs (searched with es.lean set), from the place pl
+// of the input-scale date J when given (served to the search at that instant).
+void events_from(struct evalsetup es, double J, double ut, const struct place *pl,
+                 struct events *evs);
 
 #endif

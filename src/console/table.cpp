@@ -241,6 +241,19 @@ void msgname(char *dst, size_t size, const char *s, size_t len) {
     dst[n] = '\0';
 }
 
+bool cols_want(const int cols[], int ncols, const char *name) {
+    for (int i = 0; i < ncols; i++)
+        if (!strcmp(colname(cols[i]), name)) return true;
+    return false;
+}
+
+bool cols_need_physical(const int cols[], int ncols) {
+    const int first = colindex("angular_diameter_arcsec"), last = colindex("psi_rate");
+    for (int i = 0; i < ncols; i++)
+        if (cols[i] >= first && cols[i] <= last) return true;
+    return cols_want(cols, ncols, "magnitude") || cols_want(cols, ncols, "illuminated");
+}
+
 bool cols_need_events(const int cols[], int ncols) {
     for (int i = 0; i < ncols; i++) {
         const char *n = colname(cols[i]);

@@ -108,6 +108,11 @@ int picknames(const char *(*name_of)(int), int count, const char *list, int cols
 // at most 40 characters then "...", anything that is not printable ASCII
 // as '?', so that the message stays on one line.
 void msgname(char *dst, size_t size, const char *s, size_t len);
+// Whether the columns cols[0..ncols-1] hold the column named name.
+bool cols_want(const int cols[], int ncols, const char *name);
+// Whether the columns need the physical ephemeris: its own columns (those from the diameter to
+// the lunar angles' rates) and the magnitude and illuminated fraction it replaces.
+bool cols_need_physical(const int cols[], int ncols);
 // Whether the columns cols[0..ncols-1] hold one of the rise, transit and set search's.
 bool cols_need_events(const int cols[], int ncols);
 // Name of an enum evstate, or null for EV_NONE and unknown values.

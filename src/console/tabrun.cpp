@@ -438,6 +438,8 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
     }
     // Only a table with an event column searches the events.
     const bool wantevents = cols_need_events(o->cols, o->ncols);
+    const bool wantphys = cols_need_physical(o->cols, o->ncols);
+    const bool wantconst = cols_want(o->cols, o->ncols, "constellation");
 
     try {
         if (o->all) return catrun(o, out, msg, MSGLEN);
@@ -462,16 +464,16 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
                 fk5_said = true;
             }
             struct physrow ph{};
-            if (placeok(&pl)) physcompute(c, tg, pl, &ph);
+            if (wantphys && placeok(&pl)) physcompute(c, tg, pl, &ph);
             struct events evs;
-            if (!placeok(&pl) || (wantevents && !findevents(&tg, &evs))) {
+            if (!placeok(&pl) || (wantevents && !findevents(&tg, &evs, &pl))) {
                 snprintf(msg, MSGLEN, "orl430: %s: no place or events could be computed for JD %.7f",
                          name, JD);
                 return 1;
             }
             struct tabrow r;
-            fillrow(&r, name, &pl, wantevents ? &evs : nullptr);
-            fillphys(&r, &tg, &ph);
+            fillrow(&r, name, &pl, wantevents ? &evs : nullptr, nullptr, wantconst);
+            if (wantphys) fillphys(&r, &tg, &ph);
             if (writerow(out, o->format, &r, o->cols, o->ncols) != 0) return -1;
         }
     } catch (const deerror &e) {
