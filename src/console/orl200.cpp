@@ -115,7 +115,7 @@ bool findevents(const struct target *tg, struct events *evs, const struct place 
 
 namespace {
 
-// What a date's report computes, done ahead on another thread: the place and
+// What a date's report computes, on this thread or ahead on another: the place and
 // the events of the date, or the failure that stopped the place (fault) or,
 // after it, the events (events_fault); when printed, the place's lines
 // (text) and its answer fields (ans) too.
@@ -123,7 +123,6 @@ struct reckoned {
     struct place pl;
     struct events evs;
     std::exception_ptr fault, events_fault;
-    bool printed = false;
     std::string text, ans;
 };
 
@@ -142,7 +141,6 @@ void reckon(const struct target *tg, double J, dereader &rd, bool print, reckone
             print_topo(r->pl.topo);
             out_capture(nullptr);
             r->ans = ansfields_of(r->pl);
-            r->printed = true;
         }
     } catch (...) {
         out_capture(nullptr);
@@ -169,16 +167,16 @@ static bool tabulate_with(const struct target *tg, const reckoned *done) {
     // A body the file lacks ends the pass here, before the record begins.
     deready(tg->kind == TARGET_ORBIT ? tg->orbit : nullptr);
     ansdate(JD);
-    // The date's one evaluation; nothing of a place that is not a place (a
-    // degenerate record) reaches the printing.  The search starts from it.
-    struct place pl;
-    if (done) {
-        if (done->fault) std::rethrow_exception(done->fault);
-        pl = done->pl;
-    } else {
-        struct evalsetup es = setup_of(tg, TDT);
-        evalat(&es, JD, &pl);
+    // The date's one evaluation, made here unless a thread made it ahead;
+    // nothing of a place that is not a place (a degenerate record) reaches
+    // the printing.  The search starts from it.
+    reckoned here;
+    if (!done) {
+        reckon(tg, JD, deopen(TDT), prtflg != 0, &here);
+        done = &here;
     }
+    if (done->fault) std::rethrow_exception(done->fault);
+    const struct place &pl = done->pl;
     if (pl.fk5 && !fk5_said) {
         printf("Converting to FK5 system\n");
         fk5_said = true;
@@ -188,18 +186,14 @@ static bool tabulate_with(const struct target *tg, const reckoned *done) {
         ansdrop();
         return false;
     }
-    if (prtflg && done && done->printed) {
+    if (prtflg) {
         out_end();
         fwrite(done->text.data(), 1, done->text.size(), stdout);
         ansappend(done->ans);
-    } else if (prtflg) {
-        print_place(pl);
-        ansplace(pl);
-        print_topo(pl.topo);
     }
     struct events evs;
-    if (done && done->events_fault) std::rethrow_exception(done->events_fault);
-    if (!search_events(tg, &pl, &evs, true, done ? &done->evs : nullptr)) {
+    if (done->events_fault) std::rethrow_exception(done->events_fault);
+    if (!search_events(tg, &pl, &evs, true, &done->evs)) {
         printf("Error, rise, transit and set could not be computed for this date.\n");
         ansdrop();
         return false;
