@@ -419,9 +419,11 @@ static const double B1875 = 2405889.25855;
 
 const char *whatconstel(double pp[], double epoch)
 {
+    // From the equinox of J2000 to that of the boundaries, one rotation for every call.
+    static const precession to_b1875 = make_precession(B1875, -1);
     double p[3] = {pp[0], pp[1], pp[2]};
     precess(p, epoch, 1);
-    precess(p, B1875, -1);
+    precess_by(to_b1875, p);
 
     double r = sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
     double ra = atan2(p[1], p[0]) * 13750.987083139758;  // seconds of time

@@ -311,20 +311,6 @@ void deready(const struct orbit *o) {
         throw failure(TDT, o->derow, -2);
 }
 
-// The cosine and sine of the J2000 obliquity, made once.
-struct j2000obl {
-    double c, s;
-};
-static const j2000obl &obl2000(void) {
-    static const j2000obl o = [] {
-        j2000obl r;
-        double e;
-        obliquity(J2000, &e, &r.c, &r.s);
-        return r;
-    }();
-    return o;
-}
-
 // The distance of rect (the radius of its polar form); the longitude and
 // latitude are left NAN, made by eclpolar for those who ask.
 static void radius(const double rect[3], double polar[3]) {
@@ -334,7 +320,8 @@ static void radius(const double rect[3], double polar[3]) {
 
 // Ecliptic J2000 polar form of the equatorial J2000 vector rect.
 static void eclpolar(const double rect[3], double polar[3]) {
-    const double coseps = obl2000().c, sineps = obl2000().s;
+    double coseps, sineps;
+    obliquity_j2000(&coseps, &sineps);
     const double r = std::sqrt(rect[0] * rect[0] + rect[1] * rect[1] + rect[2] * rect[2]);
     polar[0] = zatan2(rect[0], coseps * rect[1] + sineps * rect[2]);
     double sb = r > 0.0 ? (coseps * rect[2] - sineps * rect[1]) / r : 0.0;

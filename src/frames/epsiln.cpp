@@ -22,6 +22,20 @@ void obliquity(double J, double *e, double *c, double *s) {
     *s = std::sin(*e);
 }
 
+void obliquity_j2000(double *c, double *s) {
+    struct cs {
+        double c, s;
+    };
+    static const cs o = [] {
+        cs r;
+        double e;
+        obliquity(J2000, &e, &r.c, &r.s);
+        return r;
+    }();
+    *c = o.c;
+    *s = o.s;
+}
+
 int epsiln(double J) {
     if (J == jdeps) return 0;
     obliquity(J, &eps, &coseps, &sineps);

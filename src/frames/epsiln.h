@@ -12,5 +12,7 @@ int epsiln(double J);
 // The mean obliquity at J (radians) and its cosine and sine, without
 // touching eps or jdeps; keeps nothing.
 void obliquity(double J, double *e, double *c, double *s);
+// The cosine and sine of the mean obliquity of J2000 (obliquity's), made once.
+void obliquity_j2000(double *c, double *s);
 
 #endif

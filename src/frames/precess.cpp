@@ -42,21 +42,6 @@ static void rot(double &u, double &w, double c, double s) {
     u = un;
 }
 
-// The obliquity of J2000, made once.
-static void obliquity2000(double *c, double *s) {
-    struct cs {
-        double c, s;
-    };
-    static const cs o = [] {
-        cs r;
-        double e;
-        obliquity(J2000, &e, &r.c, &r.s);
-        return r;
-    }();
-    *c = o.c;
-    *s = o.s;
-}
-
 precession make_precession(double J, int direction) {
     double e, c, s;
     obliquity(J, &e, &c, &s);
@@ -78,7 +63,7 @@ precession make_precession(double J, int direction, double cosJ, double sinJ) {
         r.s[i] = std::sin(a[i]);
     }
     double c0, s0;
-    obliquity2000(&c0, &s0);
+    obliquity_j2000(&c0, &s0);
     r.cin = direction == 1 ? cosJ : c0;
     r.sin_ = direction == 1 ? sinJ : s0;
     r.cout = direction == 1 ? c0 : cosJ;
