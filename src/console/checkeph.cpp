@@ -22,30 +22,6 @@ struct naifname {
     const char *name;
 };
 
-const naifname naifnames[] = {
-    {0, "solar-system barycentre"},
-    {1, "Mercury barycentre"},
-    {2, "Venus barycentre"},
-    {3, "Earth-Moon barycentre"},
-    {4, "Mars barycentre"},
-    {5, "Jupiter barycentre"},
-    {6, "Saturn barycentre"},
-    {7, "Uranus barycentre"},
-    {8, "Neptune barycentre"},
-    {9, "Pluto barycentre"},
-    {10, "Sun"},
-    {199, "Mercury"},
-    {299, "Venus"},
-    {301, "Moon"},
-    {399, "Earth"},
-    {499, "Mars"},
-    {599, "Jupiter"},
-    {699, "Saturn"},
-    {799, "Uranus"},
-    {899, "Neptune"},
-    {999, "Pluto"},
-};
-
 // Reference frames of the segments.
 const naifname framenames[] = {
     {1, "J2000"}, {2, "B1950"}, {17, "ECLIPJ2000"},
@@ -242,10 +218,8 @@ int judgepck(const spkfile *f, const char *path, FILE *out, FILE *err) {
 }  // namespace
 
 const char *naifbody(int id) {
-    for (const auto &n : naifnames)
-        if (n.id == id) return n.name;
-    if (id >= 31000 && id < 31100) return "lunar frame";
     if (const char *n = naif_name(id)) return n;
+    if (id >= 31000 && id < 31100) return "lunar frame";
     return "body";
 }
 

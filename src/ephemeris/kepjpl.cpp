@@ -70,24 +70,8 @@ const char *debody(int row) {
 
 // NAIF name of a target or centre of the rows.
 static const char *naifname(int id) {
-    switch (id) {
-    case 0: return "solar-system barycentre";
-    case 1: return "Mercury barycentre";
-    case 2: return "Venus barycentre";
-    case 3: return "Earth-Moon barycentre";
-    case 4: return "Mars barycentre";
-    case 5: return "Jupiter barycentre";
-    case 6: return "Saturn barycentre";
-    case 7: return "Uranus barycentre";
-    case 8: return "Neptune barycentre";
-    case 9: return "Pluto barycentre";
-    case 10: return "Sun";
-    case 199: return "Mercury";
-    case 299: return "Venus";
-    case 301: return "Moon";
-    case 399: return "Earth";
-    }
-    return "body";
+    const char *n = naif_name(id);
+    return n ? n : "body";
 }
 
 // The line saying that file lacks row's body.
