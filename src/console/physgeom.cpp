@@ -12,6 +12,7 @@
 #include "frames/nutate.h"
 #include "frames/precess.h"
 #include "physical/rotation.h"
+#include "time/deltat.h"
 
 namespace {
 
@@ -29,6 +30,25 @@ int body_of(const struct target &tg) {
     return BODY_NONE;
 }
 
+// Moves in's place from the Earth's centre to the site of pl's sidereal
+// time: the geocentric vector less the site's, and the line of sight along it.
+void to_site(const context &c, const struct place &pl, struct physin *in) {
+    // The site at the local sidereal time, of date, brought to J2000 (the transpose).
+    const double rho = c.where.trho * aearth / 1000.0 / au;
+    const double d[3] = {rho * c.where.costlat * std::cos(pl.topo.last),
+                         rho * c.where.costlat * std::sin(pl.topo.last), rho * c.where.sintlat};
+    for (int i = 0; i < 3; i++)
+        in->geo[i] -= in->npb[0][i] * d[0] + in->npb[1][i] * d[1] + in->npb[2][i] * d[2];
+    // The line of sight: the geometric direction of date.
+    double n = 0.0;
+    for (int i = 0; i < 3; i++) {
+        in->los[i] = in->npb[i][0] * in->geo[0] + in->npb[i][1] * in->geo[1] +
+                     in->npb[i][2] * in->geo[2];
+        n += in->los[i] * in->los[i];
+    }
+    for (double &x : in->los) x /= std::sqrt(n);
+}
+
 }  // namespace
 
 int physgeom(const context &c, const struct target &tg, const struct place &pl, int topo,
@@ -39,7 +59,7 @@ int physgeom(const context &c, const struct target &tg, const struct place &pl, 
     in->body = body_of(tg);
     in->radius_km = NAN;
     if (in->body == BODY_NONE && tg.orbit->sdiam > 0.0) in->radius_km = tg.orbit->sdiam * STR * au;
-    in->year = 2000.0 + (pl.tdt - J2000) / 365.25;
+    in->year = julian_year(pl.tdt);
 
     // J2000 -> true equator and equinox of date, column by column.
     for (int j = 0; j < 3; j++) {
@@ -61,20 +81,7 @@ int physgeom(const context &c, const struct target &tg, const struct place &pl, 
     in->tdb = pl.tdt - pl.lighttime;
 
     if (topo) {
-        // The site at the local sidereal time, of date, brought to J2000 (the transpose).
-        const double rho = c.where.trho * aearth / 1000.0 / au;
-        const double d[3] = {rho * c.where.costlat * std::cos(pl.topo.last),
-                             rho * c.where.costlat * std::sin(pl.topo.last), rho * c.where.sintlat};
-        for (int i = 0; i < 3; i++)
-            in->geo[i] -= in->npb[0][i] * d[0] + in->npb[1][i] * d[1] + in->npb[2][i] * d[2];
-        // The line of sight: the geometric direction of date.
-        double n = 0.0;
-        for (int i = 0; i < 3; i++) {
-            in->los[i] = in->npb[i][0] * in->geo[0] + in->npb[i][1] * in->geo[1] +
-                         in->npb[i][2] * in->geo[2];
-            n += in->los[i] * in->los[i];
-        }
-        for (double &x : in->los) x /= std::sqrt(n);
+        to_site(c, pl, in);
     } else {
         // The line of sight: the apparent place.
         const double ra = pl.apparent[0], dec = pl.apparent[1];
@@ -104,8 +111,9 @@ void physcompute(const context &c, const struct target &tg, const struct place &
     ph->ok = physgeom(c, tg, pl, 0, &in, e, &ph->libsrc) == 0;
     if (!ph->ok) return;
     physical(&in, &ph->geo);
-    int src;
-    physgeom(c, tg, pl, 1, &in, e, &src);
+    // The same input but for the site (the frame, the orientation and the
+    // rest do not depend on where the observer stands).
+    to_site(c, pl, &in);
     physical(&in, &ph->topo);
 }
 
