@@ -141,8 +141,9 @@ FILE *openregular(const char *path, int *notregular) {
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return nullptr;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *notregular = S_ISREG(st.st_mode) ? 0 : 1;
+    const bool statted = fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        *notregular = statted ? 1 : 0;  // a failed fstat leaves st unset
         close(fd);
         errno = EINVAL;
         return nullptr;
