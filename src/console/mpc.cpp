@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/constants.h"
+#include "time/zone.h"
 
 namespace {
 
@@ -20,20 +21,8 @@ int b62(char c) {
 bool isdig(char c) { return c >= '0' && c <= '9'; }
 bool isupper_(char c) { return c >= 'A' && c <= 'Z'; }
 
-// Julian date of 0h of a Gregorian calendar date.
-double gregjd(long y, int m, double d) {
-    const long a = (14 - m) / 12;
-    const long yy = y + 4800 - a;
-    const long mm = m + 12 * a - 3;
-    const long jdn = 1 + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
-    return (double)jdn - 0.5 + (d - 1.0);
-}
-
-int monthdays(long y, int m) {
-    static const int len[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return m == 2 && leap ? 29 : len[m - 1];
-}
+// Julian date of the Gregorian calendar date y, m, d (a day and its fraction).
+double gregjd(long y, int m, double d) { return (double)zone_jdn(y, m, 1) - 0.5 + (d - 1.0); }
 
 // The half-month letters (A to Y without I) and the second letters of a
 // provisional designation (A to Z without I).
@@ -237,7 +226,7 @@ int cometline(const char *s, size_t len, int lineno, const char *file, struct mp
     double day;
     const int y = atoi(ys), m = atoi(ms);
     if (strlen(ys) != 4 || strspn(ys, "0123456789") != 4 || strspn(ms, "0123456789") != strlen(ms) ||
-        !ms[0] || m < 1 || m > 12 || !decimal(ds, &day) || day < 0.0 || day >= monthdays(y, m) + 1.0) {
+        !ms[0] || m < 1 || m > 12 || !decimal(ds, &day) || day < 0.0 || day >= zone_monthlen(y, m) + 1.0) {
         if (msg)
             fprintf(msg, "Line %d of %s, columns 15-29: the perihelion date (%s %s %s) is not a "
                          "date.\n", lineno, file, ys, ms, ds);
@@ -325,7 +314,7 @@ bool mpc_unpack_date(const char *s, double *jd) {
         (s[3] > 'C') || (s[4] > 'V'))
         return false;
     const long year = 100L * c + (s[1] - '0') * 10 + (s[2] - '0');
-    if (d > monthdays(year, m)) return false;
+    if (d > zone_monthlen(year, m)) return false;
     double frac = 0.0;
     if (s[5]) {
         if (strspn(s + 5, "0123456789") != strlen(s + 5)) return false;

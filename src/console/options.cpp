@@ -236,14 +236,6 @@ bool wholenum(const char *s, long lo, long hi, long *v) {
     return true;
 }
 
-// ISO 8601's calendar: proleptic Gregorian, astronomical years (0 is 1 B.C.).
-bool leapyear(long y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
-
-int monthlen(long year, int month) {
-    static const int len[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && leapyear(year)) return 29;
-    return len[month - 1];
-}
 
 const char *takejd(const char *s, struct optdate *d) {
     double jd;
@@ -355,7 +347,7 @@ const char *parsedate(const char *s, struct optdate *d) {
         if (neg) year = -year;
         if (year < -4713 || year > 53994) return "the year must be -4713 to 53994";
         if (month < 1 || month > 12) return "the month must be 01 to 12";
-        if (day < 1 || day > monthlen(year, (int)month)) return "the month has no such day";
+        if (day < 1 || day > zone_monthlen(year, (int)month)) return "the month has no such day";
         if (hour > 23) return "the hour must be 00 to 23";
         if (minute > 59) return "the minutes must be 00 to 59";
         if (!(second < 60.0)) return "the seconds must be below 60";

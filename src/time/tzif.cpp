@@ -115,8 +115,6 @@ bool ruledate(const char **s, tzposix::date *d) {
     return true;
 }
 
-bool leap(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 const long UNIX_JDN = 2440588;  // Julian day number of 1970-01-01
 
 // Days from 1970-01-01 of a proleptic Gregorian date.
@@ -136,15 +134,14 @@ long long year_of(long long t) {
 long long rule_local(const tzposix::date &d, long long y) {
     long long day;
     if (d.kind == 'J') {
-        day = days_from_civil(y, 1, 1) + d.n - 1 + (leap(y) && d.n >= 60 ? 1 : 0);
+        day = days_from_civil(y, 1, 1) + d.n - 1 + (zone_monthlen((long)y, 2) == 29 && d.n >= 60 ? 1 : 0);
     } else if (d.kind == 'D') {
         day = days_from_civil(y, 1, 1) + d.n;
     } else {
         long long first = days_from_civil(y, d.m, 1);
         int wd = (int)(((first + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
         long long day1 = first + ((d.d - wd + 7) % 7);
-        static const int mlen[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        int len = mlen[d.m - 1] + (d.m == 2 && leap(y) ? 1 : 0);
+        const int len = zone_monthlen((long)y, d.m);
         day = day1 + 7 * (d.w - 1);
         while (day >= first + len) day -= 7;  // week 5 is the last
     }

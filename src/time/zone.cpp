@@ -115,6 +115,12 @@ long zone_jdn(long year, int month, int day) {
     return (long)(era * 146097 + doe - 719468 + UNIX_JDN);
 }
 
+int zone_monthlen(long year, int month) {
+    static const int len[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : len[month - 1];
+}
+
 void zone_civil(long jdn, long *year, int *month, int *day) {
     long long z = (long long)jdn - UNIX_JDN + 719468;
     long long era = floor_div(z, 146097);

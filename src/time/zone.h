@@ -62,6 +62,9 @@ int zone_days(const tzone *z, long jdn, int n, double *bounds);
 // Julian day number of a proleptic Gregorian date (2000-01-01 is 2451545).
 long zone_jdn(long year, int month, int day);
 
+// Days in the month (1-12) of the proleptic Gregorian year (0 is 1 B.C.).
+int zone_monthlen(long year, int month);
+
 // Proleptic Gregorian date of a Julian day number.
 void zone_civil(long jdn, long *year, int *month, int *day);
 
