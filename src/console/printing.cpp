@@ -15,9 +15,7 @@
 #include "time/calendar.h"
 #include "time/deltat.h"
 
-// x (radians) as hours, minutes and milliseconds of time, rounded to the
-// millisecond; h is 24 when x rounds up to a full turn.
-static void hmsparts(double x, int *h, int *m, long *ms) {
+void hmsparts(double x, int *h, int *m, long *ms) {
     double s = x * (12.0 / PI);
     if (s < 0.0) s += 24.0;
     *h = (int)s;

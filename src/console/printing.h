@@ -6,6 +6,9 @@
 // Prints the angle x (radians) as hours, minutes and seconds of time, to the
 // millisecond (a value that rounds up to 24h prints as 0h).
 int hms(double x);
+// x (radians, below a turn) as hours, minutes and milliseconds of time, rounded to the
+// millisecond as hms prints it; *h is 24 when x rounds up to a full turn.
+void hmsparts(double x, int *h, int *m, long *ms);
 // True when hms(x) rounds x up to a full turn, 24h (so a time of day is the next date's 0h).
 int hmsfullturn(double x);
 // Prints the angle x (radians) as degrees, minutes and seconds of arc, to the

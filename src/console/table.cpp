@@ -1,6 +1,7 @@
 // Rows, columns and writers of the tables; the all-or-nothing output file.
 #include "console/table.h"
 
+#include "console/printing.h"
 #include "core/constants.h"
 #include "time/calendar.h"
 #include "time/zone.h"
@@ -359,18 +360,9 @@ int isotime(double jd, char *buf, size_t size) {
     int month, day;
     zone_civil((long)z, &year, &month, &day);
     const double g = day + (jd - (double)z + 0.5);
-    const double s = 2.0 * PI * (g - std::floor(g)) * (12.0 / PI);
-    int hour = (int)s;
-    const double f = (s - hour) * 60.0;
-    int minute = (int)f;
-    long ms = (long)((f - minute) * 60.0 * 1000.0 + 0.5);
-    if (ms > 59999) {
-        ms -= 60000;
-        if (++minute > 59) {
-            minute -= 60;
-            ++hour;
-        }
-    }
+    int hour, minute;
+    long ms;
+    hmsparts(2.0 * PI * (g - std::floor(g)), &hour, &minute, &ms);
     if (hour > 23) {  // rounded up to the next midnight
         hour -= 24;
         zone_civil((long)++z, &year, &month, &day);
