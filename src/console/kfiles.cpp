@@ -433,20 +433,27 @@ static int catread(FILE *f, int entry, int n, char *str1, char *str2, FILE *msg)
     return 1;
 }
 
+// Opens the catalogue file to read; null, after saying why on msg, when it
+// is not a regular file or cannot be opened.
+static FILE *opencat(const char *file, FILE *msg) {
+    int notregular;
+    FILE *f = openregular(file, &notregular);
+    if (!f) {
+        if (notregular)
+            fprintf(msg, "%s is not a regular file.\n", file);
+        else
+            fprintf(msg, "Can't find file %s\n", shown_name(file).c_str());
+    }
+    return f;
+}
+
 // Finds entry linenum (asked for here) of the catalogue name, whose
 // entries have n lines (1 or 2), and leaves its lines in str1 and str2
 // (126 bytes each).  Returns 1 on success, 0 on failure.
 int fincat(char *name, int n, char *str1, char *str2)
 {
-    int notregular;
-    FILE *f = openregular(name, &notregular);
-    if (!f) {
-        if (notregular)
-            printf("%s is not a regular file.\n", name);
-        else
-            printf("Can't find file %s\n", shown_name(name).c_str());
-        return 0;
-    }
+    FILE *f = opencat(name, stdout);
+    if (!f) return 0;
     // The answer: a number, as always, or the entry's name.
     char answer[40];
     snprintf(answer, sizeof answer, "%d", linenum);
@@ -690,15 +697,8 @@ int getstar(struct star *el)
 int loadstar(const char *file, int entry, struct star *el, FILE *msg)
 {
     char s1[CATLINE + 1], s2[CATLINE + 1];
-    int notregular;
-    FILE *f = openregular(file, &notregular);
-    if (!f) {
-        if (notregular)
-            fprintf(msg, "%s is not a regular file.\n", file);
-        else
-            fprintf(msg, "Can't find file %s\n", shown_name(file).c_str());
-        return -1;
-    }
+    FILE *f = opencat(file, msg);
+    if (!f) return -1;
     int ok = entry > 0 && catread(f, entry, 1, s1, s2, msg);
     fclose(f);
     if (!ok)
@@ -791,15 +791,8 @@ int getorbit(struct orbit *el)
 int loadorbit(const char *file, int entry, struct orbit *el, FILE *msg)
 {
     char s1[CATLINE + 1], s2[CATLINE + 1];
-    int notregular;
-    FILE *f = openregular(file, &notregular);
-    if (!f) {
-        if (notregular)
-            fprintf(msg, "%s is not a regular file.\n", file);
-        else
-            fprintf(msg, "Can't find file %s\n", shown_name(file).c_str());
-        return -1;
-    }
+    FILE *f = opencat(file, msg);
+    if (!f) return -1;
     int ok = entry > 0 && catread(f, entry, 2, s1, s2, msg);
     fclose(f);
     if (!ok)
