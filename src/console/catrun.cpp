@@ -143,14 +143,7 @@ int catrun(const struct orlopts *o, FILE *out, char *msg, size_t msglen) {
     const double jd0 = startjd(&o->start);
     // Each thread reads the ephemeris through its own reader (its own cache).
     dereader &main = deopen(make_instant(jd0, ts).tdt);
-    std::vector<dereader> readers;
-    for (int t = 1; t < nthreads; t++) readers.push_back(dereader_copy(main));
-    struct freer {
-        std::vector<dereader> &v;
-        ~freer() {
-            for (auto &r : v) dereader_free(r);
-        }
-    } freeing{readers};
+    dereaders readers(main, nthreads - 1);
 
     long refused = 0;
     for (int d = 0; d < o->count; d++) {
@@ -175,8 +168,8 @@ int catrun(const struct orlopts *o, FILE *out, char *msg, size_t msglen) {
                 }
             };
             std::vector<std::thread> pool;
-            for (size_t t = 0; t < readers.size() && t + 1 < nchunks; t++)
-                pool.emplace_back(work, &readers[t]);
+            for (size_t t = 0; t < readers.v.size() && t + 1 < nchunks; t++)
+                pool.emplace_back(work, &readers.v[t]);
             work(&main);
             for (auto &t : pool) t.join();
             // The first failure in catalogue order is the run's.

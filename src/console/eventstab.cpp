@@ -318,18 +318,11 @@ int run_table(const struct orlopts *o, const struct target *tg, const tzone *zp,
     };
     const int nthreads = count < 64 ? 1 : threads_for(count);
     const struct evalsetup es0 = setup_of(tg, input_jd(start));
-    std::vector<dereader> readers;
-    for (int t = 1; t < nthreads; t++) readers.push_back(dereader_copy(*es0.eph));
-    struct freer {
-        std::vector<dereader> &v;
-        ~freer() {
-            for (auto &r : v) dereader_free(r);
-        }
-    } freeing{readers};
+    dereaders readers(*es0.eph, nthreads - 1);
     std::vector<placeinterp> pis;
     for (int t = 0; t < nthreads; t++) {
         struct evalsetup es = es0;
-        if (t > 0) es.eph = &readers[(size_t)(t - 1)];
+        if (t > 0) es.eph = &readers.v[(size_t)(t - 1)];
         pis.emplace_back(es, placeinterp::step_for(*tg), input_jd);
     }
     auto search_date = [&](int k, placeinterp &pi, dated *d) {

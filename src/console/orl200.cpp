@@ -238,14 +238,7 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
     // own reader and a run of successive dates at a time (so that its cache
     // holds the records they share), while this thread prints them in order;
     // at most WINDOW dates ahead of the printing are held.
-    std::vector<dereader> readers;
-    for (int t = 0; t < nthreads; t++) readers.push_back(dereader_copy(*main));
-    struct freer {
-        std::vector<dereader> &v;
-        ~freer() {
-            for (auto &r : v) dereader_free(r);
-        }
-    } freeing{readers};
+    dereaders readers(*main, nthreads);
     const int RUN = 16, WINDOW = 64 * nthreads;
     std::vector<reckoned> ring((size_t)WINDOW);
     std::vector<char> ready((size_t)WINDOW, 0);
@@ -268,7 +261,7 @@ int tabulate_dates(const struct target *tg, double jd0, double step, int n) {
                 claimed = i1;
             }
             for (int i = i0; i < i1; i++) {
-                reckon(tg, jd0 + (double)i * step, readers[(size_t)t], print, &ring[(size_t)(i % WINDOW)]);
+                reckon(tg, jd0 + (double)i * step, readers.v[(size_t)t], print, &ring[(size_t)(i % WINDOW)]);
                 bool wake;
                 {
                     std::lock_guard<std::mutex> lk(m);

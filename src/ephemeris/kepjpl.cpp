@@ -174,6 +174,14 @@ void dereader_free(dereader &r) {
     r.kernels.clear();
 }
 
+dereaders::dereaders(const dereader &r, int n) {
+    for (int i = 0; i < n; i++) v.push_back(dereader_copy(r));
+}
+
+dereaders::~dereaders() {
+    for (auto &r : v) dereader_free(r);
+}
+
 // What jplr would return for row at J, without evaluating the state.
 static inline int jplready(dereader &r, double J, int row) {
     if (row < 1 || row > 14 || row == 13 || !r.f) return -1;

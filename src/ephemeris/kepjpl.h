@@ -46,6 +46,15 @@ dereader *demain(void);
 dereader dereader_copy(const dereader &r);
 // Frees a copy made by dereader_copy (the main reader is left alone).
 void dereader_free(dereader &r);
+// n copies of the reader r (dereader_copy), each for a thread of its own,
+// freed (dereader_free) when the value goes.
+struct dereaders {
+    std::vector<dereader> v;
+    dereaders(const dereader &r, int n);
+    ~dereaders();
+    dereaders(const dereaders &) = delete;
+    dereaders &operator=(const dereaders &) = delete;
+};
 // jpl through the reader r (never opens a file, never asks for a name).
 int jplr(dereader &r, double J, int row, double p[], double v[]);
 // jplr whose failure is thrown as the deerror that earthstate() throws.
