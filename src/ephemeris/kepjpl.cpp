@@ -402,7 +402,7 @@ void orbitstate(dereader &r, double J, const struct orbit &o, struct bodystate *
             b->rect[i] = b->pb[i] - b->sunb[i];
             b->vrect[i] = b->vb[i] - b->vsunb[i];
         }
-        eclpolar(b->rect, b->polar);
+        radius(b->rect, b->polar);
         return;
     }
     if (o.derow < 1 || o.derow > 9) {
