@@ -113,16 +113,17 @@ int kepler0(double J, const struct orbit *o, double rect[], double polar[]) {
     const double x = r * std::cos(b) * std::cos(l);
     const double y = r * std::cos(b) * std::sin(l);
     const double z = r * sinb;
-    double eps, coseps, sineps;
-    obliquity(o->equinox, &eps, &coseps, &sineps);
-    if (o->eclobl > 0.0) {  // the ecliptic the elements name
-        eps = o->eclobl;
-        coseps = std::cos(eps);
-        sineps = std::sin(eps);
-    }
+    // The ecliptic the elements name, else that of their equinox; the
+    // equinox's obliquity made only when it is used (here or to precess).
+    const bool ofequinox = !(o->eclobl > 0.0);
+    double eps, c = 0.0, s = 0.0;
+    if (ofequinox || o->equinox != J2000) obliquity(o->equinox, &eps, &c, &s);
+    const double coseps = ofequinox ? c : std::cos(o->eclobl);
+    const double sineps = ofequinox ? s : std::sin(o->eclobl);
     rect[0] = x;
     rect[1] = coseps * y - sineps * z;
     rect[2] = sineps * y + coseps * z;
-    precess(rect, o->equinox, 1);
+    // To J2000.
+    if (o->equinox != J2000) precess_by(make_precession(o->equinox, 1, c, s), rect);
     return 0;
 }
