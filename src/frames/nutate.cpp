@@ -318,10 +318,14 @@ nutation make_nutation(double J) {
     return make_nutation(J, e, c, s);
 }
 
-nutation make_nutation(double J, double eps, double coseps, double sineps) {
+// The rotation of the angles nutl, nuto at J with the mean obliquity eps
+// (and its cosine and sine).
+static nutation nutation_from(double J, double nutl_, double nuto_, double eps, double coseps,
+                              double sineps) {
     nutation n;
     n.J = J;
-    nutation_of(J, &n.nutl, &n.nuto);
+    n.nutl = nutl_;
+    n.nuto = nuto_;
     n.eps = eps;
     n.coseps = coseps;
     n.sineps = sineps;
@@ -332,6 +336,12 @@ nutation make_nutation(double J, double eps, double coseps, double sineps) {
     n.cp = std::cos(n.nutl);
     n.sp = std::sin(n.nutl);
     return n;
+}
+
+nutation make_nutation(double J, double eps, double coseps, double sineps) {
+    double l, o;
+    nutation_of(J, &l, &o);
+    return nutation_from(J, l, o, eps, coseps, sineps);
 }
 
 void nutate_by(const nutation &n, double p[]) {
@@ -346,17 +356,6 @@ void nutate_by(const nutation &n, double p[]) {
 int nutate(double J, double p[]) {
     nutlo(J);
     epsiln(J);
-    const double f = eps + nuto;
-    const double ce = std::cos(f), se = std::sin(f);
-    const double sd = std::sin(nuto);
-    const double cp = std::cos(nutl), sp = std::sin(nutl);
-    const double c = coseps, s = sineps;
-    const double x = p[0], y = p[1], z = p[2];
-
-    double q[3];
-    q[0] = cp * x - sp * c * y - sp * s * z;
-    q[1] = sp * ce * x + (cp * c * ce + s * se) * y - (sd + (1.0 - cp) * s * ce) * z;
-    q[2] = sp * se * x + (sd + (cp - 1.0) * c * se) * y + (cp * s * se + c * ce) * z;
-    for (int i = 0; i < 3; i++) p[i] = q[i];
+    nutate_by(nutation_from(J, nutl, nuto, eps, coseps, sineps), p);
     return 0;
 }
