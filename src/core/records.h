@@ -3,6 +3,8 @@
 #ifndef ORL_CORE_RECORDS_H
 #define ORL_CORE_RECORDS_H
 
+#include "core/constants.h"
+
 // Magnitude systems of an orbit: the planets' own (mag at 1 AU with a
 // phase term), the IAU's H, G system, and the MPC's comet g, k.
 enum { ORBMAG_PLANET = 0, ORBMAG_HG = 1, ORBMAG_COMET = 2 };
@@ -33,7 +35,7 @@ struct orbit {
 
 // The obliquity of the ecliptic J2000 of the MPC's and JPL's elements (IAU 1976, 84381.448"),
 // radians.
-constexpr double ECLIPJ2000_OBL = 84381.448 / 3600.0 * 3.14159265358979323846 / 180.0;
+constexpr double ECLIPJ2000_OBL = 84381.448 / 3600.0 * PI / 180.0;
 
 // The derow of a body whose place comes from the SPK kernels' chain of
 // segments down to the solar-system barycentre (its NAIF id in naif).

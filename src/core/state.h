@@ -5,7 +5,6 @@
 // but the two constants of start-up: they take a context and a site.
 #ifndef ORL_CORE_STATE_H
 #define ORL_CORE_STATE_H
-#include <cstdio>
 
 // Site and weather (configuration; built-in values stand without it).
 extern double tlong;    // east longitude, degrees

@@ -3,7 +3,6 @@
 #include "librations/rotate.h"
 
 #include <cmath>
-#include <cstdio>
 
 void midentity(double M[3][3])
 {

@@ -12,7 +12,7 @@ void EtoM(double e[3], double M[3][3]);
 // Euler angles e (radians) of M, for 0 < theta < pi.
 void MtoE(double M[3][3], double e[3]);
 // M = R M, R the frame rotation by a (radians) from axis f towards axis t;
-// prints a message and leaves M when f equals t.
+// leaves M as it is when f equals t (there is no plane to rotate in).
 void mrotate(int f, int t, double M[3][3], double a);
 // M = R1(a) M.
 void mrotx(double M[3][3], double a);

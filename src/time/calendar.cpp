@@ -2,7 +2,6 @@
 #include "time/calendar.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/constants.h"
 

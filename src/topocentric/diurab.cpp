@@ -3,7 +3,6 @@
 #include "topocentric/diurab.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/constants.h"
 #include "core/site.h"
