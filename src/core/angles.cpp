@@ -56,6 +56,11 @@ void topolar(const double p[3], double pol[3]) {
     pol[2] = r;
 }
 
+double wrap360(double x) {
+    x = std::fmod(x, 360.0);
+    return x < 0.0 ? x + 360.0 : x;
+}
+
 double mod360(double x) {
     double r = x - 360.0 * trunc(x / 360.0);
     while (r < 0.0) r += 360.0;

@@ -4,6 +4,8 @@
 
 // x reduced to 0 <= x <= 360 (degrees).
 double mod360(double x);
+// x brought into [0, 360) degrees by fmod (a tiny negative x gives 360).
+double wrap360(double x);
 // x reduced to 0 <= x < 2 pi (radians); an angle of astronomically many
 // turns still ends in one turn.
 double modtp(double x);

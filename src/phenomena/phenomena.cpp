@@ -10,6 +10,7 @@
 #include <strings.h>
 #include <unordered_map>
 
+#include "core/angles.h"
 #include "core/constants.h"
 #include "search/search.h"
 
@@ -72,12 +73,6 @@ double wrap180(double a) {
     double x = std::fmod(a + 180.0, 360.0);
     if (x < 0) x += 360.0;
     return x - 180.0;
-}
-
-// An angle brought into [0, 360).
-double wrap360(double a) {
-    double x = std::fmod(a, 360.0);
-    return x < 0 ? x + 360.0 : x;
 }
 
 // The angle between two places, degrees (the haversine form, exact for

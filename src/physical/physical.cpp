@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/angles.h"
 #include "core/constants.h"
 #include "librations/rotate.h"
 #include "physical/rotation.h"
@@ -22,11 +23,6 @@ double angle(const double a[3], const double b[3]) {
     const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
                          a[0] * b[1] - a[1] * b[0]};
     return std::atan2(norm(c), dot(a, b)) * RTD;
-}
-
-double wrap360(double x) {
-    x = std::fmod(x, 360.0);
-    return x < 0.0 ? x + 360.0 : x;
 }
 
 double wrap180(double x) {
