@@ -1,8 +1,8 @@
 // The answer file's records.
 #include "console/answer.h"
+#include "console/out.h"
 #include "console/session.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -12,21 +12,11 @@
 // The record being built; written only by ansend.
 static std::string record;
 
-// x as "%.7f" (fixed) or " %.10e" appended to record; std::to_chars gives
-// printf's digits, a value that is not finite goes through snprintf.
+// x as "%.7f" (fixed) or " %.10e" appended to record, printf's digits.
 static void append(std::string &record, bool fixed, double x) {
     char buf[400];  // "%.7f" of the largest double has 317 characters
-    if (!std::isfinite(x)) {
-        snprintf(buf, sizeof buf, fixed ? "%.7f" : " %.10e", x);
-        record += buf;
-        return;
-    }
-    char *p = buf;
-    if (!fixed) *p++ = ' ';
-    const std::to_chars_result r =
-        fixed ? std::to_chars(p, buf + sizeof buf, x, std::chars_format::fixed, 7)
-              : std::to_chars(p, buf + sizeof buf, x, std::chars_format::scientific, 10);
-    record.append(buf, static_cast<size_t>(r.ptr - buf));
+    if (!fixed) record += ' ';
+    record.append(buf, out_digits(buf, sizeof buf, x, fixed ? 7 : 10, !fixed));
 }
 
 void ansdate(double J) {

@@ -1,6 +1,7 @@
 // The events table: each local civil date searched by the day-events module
 // on the object's topocentric altitude from the reduction, printed in UT and
 // in the local time of the zone; and the visibility chart.
+#include "console/out.h"
 #include "console/printing.h"
 #include "console/session.h"
 #include "console/eventstab.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <thread>
 #include <exception>
-#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -140,9 +140,9 @@ int write_row(FILE *out, int fmt, const tzone *z, const evrow &r) {
     if (r.has_time && zone_local(z, t, 1, &lt) == 0 && lt.jdn > r.jdn) t -= 0.5 / 86400.0;
     if (r.has_time && (ut_iso(t, ut, sizeof ut) < 0 || zone_iso(z, t, local, sizeof local) < 0))
         return -1;
-    // The numbers as printf's %.4f writes them (to_chars rounds the same way).
-    if (r.has_alt) *std::to_chars(alt, alt + sizeof alt - 1, r.alt, std::chars_format::fixed, 4).ptr = '\0';
-    if (r.has_az) *std::to_chars(az, az + sizeof az - 1, r.az, std::chars_format::fixed, 4).ptr = '\0';
+    // The numbers as printf's %.4f writes them.
+    if (r.has_alt) alt[out_digits(alt, sizeof alt - 1, r.alt, 4)] = '\0';
+    if (r.has_az) az[out_digits(az, sizeof az - 1, r.az, 4)] = '\0';
     int n;
     if (fmt == FMT_CSV) {
         std::string line;

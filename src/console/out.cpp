@@ -1,6 +1,7 @@
 // The report's output buffer.
 #include "console/out.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -73,9 +74,14 @@ void out_spill(const char *s, size_t k) {
     out_len += k;
 }
 
-size_t out_fixed(char *t, size_t n, double x, int prec) {
-    const std::to_chars_result r = std::to_chars(t, t + n, x, std::chars_format::fixed, prec);
-    return static_cast<size_t>(r.ptr - t);
+size_t out_digits(char *t, size_t n, double x, int prec, bool scientific) {
+    if (!std::isfinite(x)) {
+        const int k = snprintf(t, n, scientific ? "%.*e" : "%.*f", prec, x);
+        return k < 0 || n == 0 ? 0 : std::min(static_cast<size_t>(k), n - 1);
+    }
+    const std::to_chars_result r = std::to_chars(
+        t, t + n, x, scientific ? std::chars_format::scientific : std::chars_format::fixed, prec);
+    return r.ec == std::errc() ? static_cast<size_t>(r.ptr - t) : 0;
 }
 
 void out_text(const char *s, size_t k, int width, bool zero) { padded(s, k, width, zero); }
@@ -86,7 +92,7 @@ void out_f(double x, int prec, int width, bool zero) {
         return;
     }
     char t[400];
-    padded(t, out_fixed(t, sizeof t, x, prec), width, zero);
+    padded(t, out_digits(t, sizeof t, x, prec), width, zero);
 }
 
 void out_e(double x, int prec, bool upper, int width) {
@@ -95,12 +101,11 @@ void out_e(double x, int prec, bool upper, int width) {
         return;
     }
     char t[64];
-    const std::to_chars_result r =
-        std::to_chars(t, t + sizeof t, x, std::chars_format::scientific, prec);
+    const size_t k = out_digits(t, sizeof t, x, prec, true);
     if (upper)
-        for (char *p = t; p < r.ptr; p++)
-            if (*p == 'e') *p = 'E';
-    padded(t, static_cast<size_t>(r.ptr - t), width, false);
+        for (size_t i = 0; i < k; i++)
+            if (t[i] == 'e') t[i] = 'E';
+    padded(t, k, width, false);
 }
 
 void out_i(long v, int width, bool zero) {

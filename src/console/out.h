@@ -41,9 +41,10 @@ inline void out_c(char c) {
 }
 // Appends x as printf's "%W.Pf" (width W, precision P; zero: "%0W.Pf").
 void out_f(double x, int prec, int width = 0, bool zero = false);
-// Writes the finite x as printf's "%.Pf" into t (n bytes, enough for the
-// value) and returns its length; nothing is appended.
-size_t out_fixed(char *t, size_t n, double x, int prec);
+// Writes x as printf's "%.Pf" (scientific: "%.Pe") into t (n bytes; 400
+// hold any double) and returns its length, without a NUL; nothing is
+// appended.  A value that is not finite is written as printf writes it.
+size_t out_digits(char *t, size_t n, double x, int prec, bool scientific = false);
 // Appends the k characters of s right-aligned in width W (zero: zeros after
 // the sign), as printf pads a number.
 void out_text(const char *s, size_t k, int width, bool zero);

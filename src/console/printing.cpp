@@ -73,7 +73,7 @@ static void put_dms(double x) {
     // carry into the minutes and degrees.
     char ss[400];
     const bool finite = std::isfinite(sec);
-    const size_t k = finite ? out_fixed(ss, sizeof ss, sec, 2) : 0;
+    const size_t k = finite ? out_digits(ss, sizeof ss, sec, 2) : 0;
     const bool carry = finite && ss[0] == '6' && ss[1] == '0';
     if (carry) {
         if (++m > 59) {

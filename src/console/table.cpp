@@ -1,13 +1,13 @@
 // Rows, columns and writers of the tables; the all-or-nothing output file.
 #include "console/table.h"
 
+#include "console/out.h"
 #include "console/printing.h"
 #include "core/constants.h"
 #include "time/calendar.h"
 #include "time/zone.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <climits>
 #include <csignal>
@@ -123,16 +123,8 @@ bool numval(const coldef &c, const tabrow *r, double *x) {
 // Writes x with the column's decimals; a value that rounds to zero is
 // written without a minus sign.
 int putnum(FILE *f, const coldef &c, double x) {
-    // to_chars rounds exactly as printf's %.*f and %.*e do, without its general path.
     char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf - 1, x,
-                           c.kind == CK_EXP ? std::chars_format::scientific : std::chars_format::fixed,
-                           c.decimals);
-    if (r.ec != std::errc()) {
-        snprintf(buf, sizeof buf, c.kind == CK_EXP ? "%.*e" : "%.*f", c.decimals, x);
-    } else {
-        *r.ptr = '\0';
-    }
+    buf[out_digits(buf, sizeof buf - 1, x, c.decimals, c.kind == CK_EXP)] = '\0';
     const char *s = buf;
     if (buf[0] == '-' && strspn(buf + 1, "0.") == strlen(buf + 1)) s++;
     if (c.kind == CK_EXP && x == 0.0) s = buf[0] == '-' ? buf + 1 : buf;
