@@ -63,11 +63,12 @@ int moonll(const context &c, double rect[], struct moonplace *m)
         // The search reads the equatorial place alone.
         m->l = m->B = m->p = NAN;
     } else {
-        // The ecliptic of date: obliquity eps + nuto, whose cosine and sine
-        // the nutation holds.
-        const double ce = c.nut.ce, se = c.nut.se;
-        m->l = zatan2(rect[0], ce * rect[1] + se * rect[2]);
-        m->B = std::asin((ce * rect[2] - se * rect[1]) / r);
+        // The true ecliptic of date: obliquity eps + nuto, whose cosine and
+        // sine the nutation holds.
+        double ecl[3];
+        eclpolar(rect, r, c.nut.ce, c.nut.se, ecl);
+        m->l = ecl[0];
+        m->B = ecl[1];
         m->p = std::asin(Rearthau / m->Rem);
     }
     m->ra = zatan2(rect[0], rect[1]);

@@ -74,8 +74,9 @@ int reduce_orbit(const context &c, const struct orbit &o, struct place *pl) {
     polar[2] = EO;
     for (int i = 0; i < 3; i++) pl->apparent[i] = polar[i];
     if (c.lean) return 0;
-    const double ce = c.nut.ce, se = c.nut.se, u = vlen(p);
-    pl->ecl_lon = zatan2(p[0], ce * p[1] + se * p[2]) * RTD;
-    pl->ecl_lat = std::asin((ce * p[2] - se * p[1]) / u) * RTD;
+    double ecl[3];  // of the true ecliptic and equinox of date
+    eclpolar(p, vlen(p), c.nut.ce, c.nut.se, ecl);
+    pl->ecl_lon = ecl[0] * RTD;
+    pl->ecl_lat = ecl[1] * RTD;
     return 0;
 }

@@ -101,9 +101,10 @@ int reduce_star(const context &c, const struct star &el0, struct place *pl) {
     for (int i = 0; i < 3; i++) pl->nut_to[i] = q[i];
 
     topolar(q, polar);
-    const double ce = c.nut.ce, se = c.nut.se, u = vlen(q);
-    pl->ecl_lon = zatan2(q[0], ce * q[1] + se * q[2]) * RTD;
-    pl->ecl_lat = std::asin((ce * q[2] - se * q[1]) / u) * RTD;
+    double ecl[3];  // of the true ecliptic and equinox of date
+    eclpolar(q, vlen(q), c.nut.ce, c.nut.se, ecl);
+    pl->ecl_lon = ecl[0] * RTD;
+    pl->ecl_lat = ecl[1] * RTD;
 
     // A star does not move during the rise and set search.
     pl->dradt = 0.0;

@@ -7,7 +7,7 @@
 #include "core/constants.h"
 #include "core/state.h"
 
-static void eclpolar(const double s[3], double r, double coseps, double sineps, double polar[3]) {
+void eclpolar(const double s[3], double r, double coseps, double sineps, double polar[3]) {
     polar[0] = zatan2(s[0], coseps * s[1] + sineps * s[2]);
     polar[1] = std::asin((coseps * s[2] - sineps * s[1]) / r);
     polar[2] = r;

@@ -4,6 +4,9 @@
 #include "reduction/angles.h"
 #include "reduction/context.h"
 
+// Ecliptic longitude, latitude (radians) and the radius r of the equatorial vector s, for the
+// ecliptic at the obliquity whose cosine and sine are given (of s's equator): polar[0..2].
+void eclpolar(const double s[3], double r, double coseps, double sineps, double polar[3]);
 // Ecliptic longitude, latitude (radians) and radius of the equatorial J2000
 // vector pp into polar, of the mean ecliptic and equinox of c's TDT.
 void lonlat_of_date(const context &c, const double pp[3], double polar[3]);
