@@ -24,20 +24,16 @@ int reduce_target(const context &c, const struct target &tg, struct place *pl) {
         pl->earth_helio[i] = c.earth.rect[i];
         pl->earth_bary[i] = c.earth.pb[i];
     }
+    pl->kind = tg.kind == TARGET_SUN    ? PLACE_SUN
+               : tg.kind == TARGET_MOON ? PLACE_MOON
+               : tg.kind == TARGET_STAR ? PLACE_STAR
+                                        : PLACE_ORBIT;
     if (redchain == CHAIN_IAU2006) return reduce_iau2006(c, tg, pl);
     switch (tg.kind) {
-    case TARGET_SUN:
-        pl->kind = PLACE_SUN;
-        return reduce_sun(c, pl);
-    case TARGET_MOON:
-        pl->kind = PLACE_MOON;
-        return reduce_moon(c, pl);
-    case TARGET_STAR:
-        pl->kind = PLACE_STAR;
-        return reduce_star(c, *tg.star, pl);
-    default:
-        pl->kind = PLACE_ORBIT;
-        return reduce_orbit(c, *tg.orbit, pl);
+    case TARGET_SUN: return reduce_sun(c, pl);
+    case TARGET_MOON: return reduce_moon(c, pl);
+    case TARGET_STAR: return reduce_star(c, *tg.star, pl);
+    default: return reduce_orbit(c, *tg.orbit, pl);
     }
 }
 

@@ -106,10 +106,6 @@ int reduce_iau2006(const context &c, const struct target &tg, struct place *pl) 
         iau2006_body(body, &c.iau, destates, &s, &cp);
     }
 
-    pl->kind = tg.kind == TARGET_SUN    ? PLACE_SUN
-               : tg.kind == TARGET_MOON ? PLACE_MOON
-               : tg.kind == TARGET_STAR ? PLACE_STAR
-                                        : PLACE_ORBIT;
     for (int i = 0; i < 3; i++) {
         pl->astrom[i] = cp.astrom[i];
         pl->appj2000[i] = cp.gcrs[i];

@@ -12,7 +12,8 @@ struct target;
 // the chain leaves c alone.
 void iau2006_setup(context *c);
 // Reduces tg at c's instant by the chain into *pl (geocentric stages; topo left zero; values the
-// object lacks NAN). Throws deerror; -1 with pl untouched in a build without the chain.
+// object lacks NAN; its kind, as reduce_target sets it, left). Throws deerror; -1 with pl untouched
+// in a build without the chain.
 int reduce_iau2006(const context &c, const struct target &tg, struct place *pl);
 
 #endif
