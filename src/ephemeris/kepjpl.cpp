@@ -182,26 +182,30 @@ dereaders::~dereaders() {
     for (auto &r : v) dereader_free(r);
 }
 
+// The segment of r's file that serves row at J: the row's one segment, or
+// the one of its several that covers J; -2 when the file lacks the row's
+// body, -1 for a row that is none or a date none of them covers.
+static inline int rowsegment(const dereader &r, double J, int row) {
+    if (row < 1 || row > 14 || row == 13 || !r.f) return -1;
+    const int k = r.rowseg[row - 1];
+    if (k != -1) return k;
+    const int found = spkfind(r.f, derows[row - 1][0], derows[row - 1][1], J);
+    return found < 0 ? -1 : found;
+}
+
 // What jplr would return for row at J, without evaluating the state.
 static inline int jplready(dereader &r, double J, int row) {
-    if (row < 1 || row > 14 || row == 13 || !r.f) return -1;
-    int k = r.rowseg[row - 1];
-    if (k == -2) return -2;
-    if (k < 0) {
-        k = spkfind(r.f, derows[row - 1][0], derows[row - 1][1], J);
-        if (k < 0) return -1;
-    }
+    const int k = rowsegment(r, J, row);
+    if (k < 0) return k;
     const int rc = spkready(r.f, k, J);
     return rc == SPK_OK ? 0 : rc == SPK_CORRUPT ? -3 : -1;
 }
 
 // jplr, inlined where the row is known.
 static inline int rowstate(dereader &r, double J, int row, double p[], double v[]) {
-    if (row < 1 || row > 14 || row == 13 || !r.f) return -1;
-    const int k = r.rowseg[row - 1];
-    if (k == -2) return -2;
-    const int rc = k >= 0 ? spkeval(r.f, k, J, au, p, v)
-                          : spkstate(r.f, derows[row - 1][0], derows[row - 1][1], J, au, p, v);
+    const int k = rowsegment(r, J, row);
+    if (k < 0) return k;
+    const int rc = spkeval(r.f, k, J, au, p, v);
     return rc == SPK_OK ? 0 : rc == SPK_CORRUPT ? -3 : -1;
 }
 
@@ -221,9 +225,8 @@ int jpl(double J, int row, double p[], double v[]) {
 int jplrecord(double J, int row) {
     if (row < 1 || row > 14 || row == 13) return -1;
     if (!despk && !opende()) return -1;
-    int k = mainreader.rowseg[row - 1];
-    if (k == -2) return -1;
-    if (k < 0) k = spkfind(despk, derows[row - 1][0], derows[row - 1][1], J);
+    const int k = rowsegment(mainreader, J, row);
+    if (k < 0) return -1;
     const long long r = spkrecord(despk, k, J);
     return r >= 0 && r <= INT_MAX ? static_cast<int>(r) : -1;
 }
