@@ -140,7 +140,7 @@ int catrun(const struct orlopts *o, FILE *out, char *msg, size_t msglen) {
              cols_want(o->cols, o->ncols, "constellation"), cols_need_physical(o->cols, o->ncols), ""};
 
     if (writehead(out, o->format, o->cols, o->ncols) != 0) return -1;
-    const double jd0 = startjd(&o->start);
+    const double jd0 = optjd(&o->start);
     // Each thread reads the ephemeris through its own reader (its own cache).
     dereader &main = deopen(make_instant(jd0, ts).tdt);
     dereaders readers(main, nthreads - 1);

@@ -424,7 +424,7 @@ int eclipsesrun(const struct orlopts *o, FILE *out, FILE *chartf, FILE *err) {
     if (events_zone(o, &z, err) != 0) return 1;
 
     // The span, TT.
-    double t0 = startjd(&o->start), t1 = o->has_end ? startjd(&o->end) : t0 + o->count;
+    double t0 = optjd(&o->start), t1 = o->has_end ? optjd(&o->end) : t0 + o->count;
     if (jdflag == 2) {
         t0 += (t0 - ut_of_tt(t0));
         t1 += (t1 - ut_of_tt(t1));

@@ -41,7 +41,7 @@ int hmsfullturn(double x) {
 }
 
 // hms and dms into the output buffer.
-static void put_hms(double x) {
+void put_hms(double x) {
     int h, m;
     long ms;
     hmsparts(x, &h, &m, &ms);
@@ -57,7 +57,7 @@ static void put_hms(double x) {
     out_s("s  ");
 }
 
-static void put_dms(double x) {
+void put_dms(double x) {
     double s = x * RTD;
     if (s < 0.0) {
         out_s(" -");
@@ -140,13 +140,6 @@ int showcor(const char *strng, const double p0[], const double dp[]) {
     put_cor(strng, p0, dp);
     out_end();
     return 0;
-}
-
-void put_hms_dms(double x, bool time) {
-    if (time)
-        put_hms(x);
-    else
-        put_dms(x);
 }
 
 int jtocals(double J, const char *scale) {

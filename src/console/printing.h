@@ -21,7 +21,8 @@ int showrd(const char *msg, const double pol[]);
 // line being built; written at the next out_end.
 void put_rd(const char *msg, const double pol[]);
 void put_cor(const char *strng, const double p[], const double dp[]);
-void put_hms_dms(double x, bool time);
+void put_hms(double x);
+void put_dms(double x);
 // Prints the change of right ascension (s) and declination (") that the
 // correction dp makes to the direction p.
 int showcor(const char *strng, const double p[], const double dp[]);

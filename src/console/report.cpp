@@ -28,14 +28,11 @@ void showstep(const char *what, const double a[3], const double b[3]) {
     put_cor(what, a, d);
 }
 
-void hms_(double x) { put_hms_dms(x, true); }
-void dms_(double x) { put_hms_dms(x, false); }
-
 void ecliptic(const double polar[3]) {
     out_s("ecliptic long");
-    dms_(polar[0]);
+    put_dms(polar[0]);
     out_s(" lat");
-    dms_(polar[1]);
+    put_dms(polar[1]);
     out_s(" rad ");
     out_e(polar[2], 9, true);
     out_c('\n');
@@ -138,17 +135,17 @@ void print_moon(const struct place &pl) {
     out_s("\nApparent geocentric longitude ");
     out_f(l * RTD, 7);
     out_s(" deg");
-    dms_(l);
+    put_dms(l);
     out_s("\n   Latitude ");
     out_f(B * RTD, 7);
     out_s(" deg");
-    dms_(B);
+    put_dms(B);
     out_s("\nDistance ");
     out_f(Rem / Rearthau, 8);
     out_s(" Earth-radii\nHorizontal parallax");
-    dms_(p);
+    put_dms(p);
     out_s("Semidiameter");
-    dms_(pl.semidiameter);
+    put_dms(pl.semidiameter);
     out_s("\nElongation from sun ");
     out_f(pl.elongation, 2);
     out_s(" deg,  Illuminated fraction ");
@@ -156,9 +153,9 @@ void print_moon(const struct place &pl) {
     out_c('\n');
     put_phase(pl.phase_deg, Rem);
     out_s("    Apparent:  R.A.");
-    hms_(ra);
+    put_hms(ra);
     out_s("Declination");
-    dms_(dec);
+    put_dms(dec);
     out_s("\nRA = ");
     out_f(ra * RTD, 6);
     out_s(" deg, Dec = ");
@@ -212,7 +209,7 @@ void print_place(const struct place &pl) {
 
 void print_topo(const struct topoplace &tp) {
     out_s("Local apparent sidereal time ");
-    hms_(tp.last);
+    put_hms(tp.last);
     out_s("\ndiurnal aberration dRA ");
     out_f(tp.aberr_dra * RTS / 15.0, 3);
     out_s("s dDec ");
@@ -230,9 +227,9 @@ void print_topo(const struct topoplace &tp) {
     out_s(" deg, Azimuth ");
     out_f(tp.azimuth, 3);
     out_s(" deg\nTopocentric: R.A.");
-    hms_(tp.ra);
+    put_hms(tp.ra);
     out_s(" Dec.");
-    dms_(tp.decl);
+    put_dms(tp.decl);
     out_c('\n');
     out_end();
 }

@@ -227,7 +227,7 @@ int eventstable(const struct orlopts *o, const struct target *tg, FILE *out, FIL
 // format prints the libration report of the dialogue for it.  0, or 1 with
 // the reason in msg.
 int librationtable(const struct orlopts *o, FILE *out, char *msg) {
-    const double jd0 = startjd(&o->start);
+    const double jd0 = optjd(&o->start);
     if (o->format != FMT_REPORT && writehead(out, o->format, o->cols, o->ncols) != 0) return -1;
     for (int i = 0; i < o->count; i++) {
         JD = jd0 + (double)i * o->step;
@@ -393,7 +393,7 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
 
     struct target tg;
     const char *name = "";
-    const double jd0 = startjd(&o->start);
+    const double jd0 = optjd(&o->start);
     if (!o->all) {
         if (int rc = pickobject(o, &tg, &name, diag, msg)) return rc;
         // The file opened, and the last date checked against it, before work
@@ -484,7 +484,6 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
 
 }  // namespace
 
-double startjd(const struct optdate *d) { return optjd(d); }
 
 void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size) {
     // The constellation of the apparent direction, of the equinox of date.

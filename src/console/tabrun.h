@@ -16,8 +16,6 @@ int orlcli(int argc, char *const argv[]);
 // table on standard output or o->output.  Returns 0, or 1 with the reason on
 // standard error and no table when a file or date cannot be served.
 int tabrun(const struct orlopts *o);
-// Julian date of a date of the options (input time scale).
-double startjd(const struct optdate *d);
 // IAU abbreviation of the constellation of pl's apparent direction (of the
 // equinox of TDT tdt) into buf (size bytes); empty when there is none.
 void constel_abbr(const struct place *pl, double tdt, char *buf, size_t size);
