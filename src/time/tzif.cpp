@@ -178,10 +178,10 @@ bool tzif_posix(const char *s, tzposix *r) {
     return true;
 }
 
-tztype tzif_at(const tzrules &z, long long t) {
+const tztype &tzif_at(const tzrules &z, long long t) {
     const size_t n = z.at.size();
     if (n == 0 || t >= z.at[n - 1]) {
-        if (z.rule.valid && (n == 0 || t >= z.at[n - 1])) {
+        if (z.rule.valid) {
             const tzposix &r = z.rule;
             if (!r.has_dst) return r.std_;
             // The two changes of the year of t (by its standard clock); where

@@ -43,7 +43,7 @@ std::shared_ptr<const tzrules> tzif_read(const std::string &path);
 // Parses a POSIX TZ string into *r. Returns false (r->valid false) when it is not one.
 bool tzif_posix(const char *s, tzposix *r);
 
-// The local time type in force at t (seconds from 1970, UTC).
-tztype tzif_at(const tzrules &z, long long t);
+// The local time type in force at t (seconds from 1970, UTC), held by z.
+const tztype &tzif_at(const tzrules &z, long long t);
 
 #endif
