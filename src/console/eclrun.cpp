@@ -98,18 +98,15 @@ std::string iso_tenths(double ut, long offset) {
         jdn++;
         tenths -= 864000;
     }
-    long y;
-    int m, d;
-    zone_civil(jdn, &y, &m, &d);
     char buf[64];
+    int n = zone_date_iso(jdn, buf, sizeof buf);
+    if (n < 0) return "";
     const int h = (int)(tenths / 36000), mi = (int)(tenths / 600 % 60);
     const double s = (tenths % 600) / 10.0;
-    int n = std::snprintf(buf, sizeof buf, y >= 0 && y <= 9999 ? "%04ld-%02d-%02dT%02d:%02d:%04.1f"
-                                                              : "%+05ld-%02d-%02dT%02d:%02d:%04.1f",
-                          y, m, d, h, mi, s);
-    if (offset == 0 && n > 0) {
+    n += std::snprintf(buf + n, sizeof buf - n, "T%02d:%02d:%04.1f", h, mi, s);
+    if (offset == 0) {
         std::snprintf(buf + n, sizeof buf - n, "Z");
-    } else if (n > 0) {
+    } else {
         long a = std::labs(offset);
         std::snprintf(buf + n, sizeof buf - n, "%c%02ld:%02ld", offset < 0 ? '-' : '+', a / 3600,
                       a / 60 % 60);
