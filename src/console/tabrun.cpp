@@ -418,7 +418,7 @@ int run(const struct orlopts *o, FILE *out, FILE *chart, FILE *diag, char *msg) 
         double J0, J1;
         if (!o->events && o->count > 1 && servedspan(&tg, &J0, &J1)) {
             const double last = jd0 + (double)(o->count - 1) * o->step;
-            const double tt = jdflag == 2 ? last + deltat(julian_year(last)) / 86400.0 : last;
+            const double tt = make_instant(last, timescale{jdflag, dtgiven}).tdt;
             if (!(tt >= J0 && tt <= J1)) {
                 char a[32], b[32];
                 if (isotime(J0, a, sizeof a) != 0) a[0] = '\0';
