@@ -55,11 +55,13 @@ pair pair_at(const sky &s, double t) {
     return p;
 }
 
-// The site's geocentric vector at TT t.
-vec site_vec(const sky &s, const site &w, double t) {
-    const double th = s.gast(t) + w.lon;
+// The site's geocentric vector at the sidereal angle th = GAST + longitude.
+vec site_at(const site &w, double th) {
     return {w.rho_cos * std::cos(th), w.rho_cos * std::sin(th), w.rho_sin};
 }
+
+// The site's geocentric vector at TT t.
+vec site_vec(const sky &s, const site &w, double t) { return site_at(w, s.gast(t) + w.lon); }
 
 // Altitude (degrees, from the geodetic horizon) and azimuth (degrees from
 // north through east) of the direction d seen from the site at sidereal
@@ -172,9 +174,9 @@ lunar lunar_from(const sky &s, const site &w, int rule, double tg) {
 
     auto alt = [&](double t) {
         pair p = pair_at(s, t);
-        vec q = site_vec(s, w, t);
+        const double th = s.gast(t) + w.lon;
         double a;
-        altaz_of(p.moon - q, s.gast(t) + w.lon, w.glat, &a, nullptr);
+        altaz_of(p.moon - site_at(w, th), th, w.glat, &a, nullptr);
         return a;
     };
     e.moon_alt = alt(tg);
@@ -356,13 +358,15 @@ void solar_local(const sky &s, const site &w, solar *e) {
     // The Sun's centre against the geometric horizon.
     auto alt = [&](double t) {
         pair p = pair_at(s, t);
+        const double th = s.gast(t) + w.lon;
         double a;
-        altaz_of(p.sun - site_vec(s, w, t), s.gast(t) + w.lon, w.glat, &a, nullptr);
+        altaz_of(p.sun - site_at(w, th), th, w.glat, &a, nullptr);
         return a;
     };
     {
         pair p = pair_at(s, tm);
-        altaz_of(p.sun - site_vec(s, w, tm), s.gast(tm) + w.lon, w.glat, &e->sun_alt, &e->sun_az);
+        const double th = s.gast(tm) + w.lon;
+        altaz_of(p.sun - site_at(w, th), th, w.glat, &e->sun_alt, &e->sun_az);
     }
     const bool up1 = alt(e->c1) > 0.0, up4 = alt(e->c4) > 0.0;
     if (up1 && up4)
