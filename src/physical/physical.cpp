@@ -137,12 +137,12 @@ void physical(const struct physin *in, struct physout *o) {
 
     double M[3][3];
     bool oriented = false;
+    double ra0 = NAN, dec0 = NAN, W = NAN;  // the IAU pole and meridian, when they orient it
     if (body == BODY_MOON && in->euler) {
         double e[3] = {in->euler[0], in->euler[1], in->euler[2]};
         EtoM(e, M);
         oriented = true;
     } else {
-        double ra0, dec0, W;
         if (iaupole(body, in->tdb, &ra0, &dec0, &W) == 0) {
             bodyframe(ra0, dec0, W, M);
             oriented = true;
@@ -187,8 +187,7 @@ void physical(const struct physin *in, struct physout *o) {
 
     if (body == BODY_JUPITER) {
         // The longitude of the sub-observer point in a frame whose prime meridian is at W = 0.
-        double ra0, dec0, W, W1, W2, M0[3][3], v0[3];
-        iaupole(body, in->tdb, &ra0, &dec0, &W);
+        double W1, W2, M0[3][3], v0[3];
         bodyframe(ra0, dec0, 0.0, M0);
         mul(M0, toobs, v0);
         jupiter_systems(in->tdb, &W1, &W2);
