@@ -61,7 +61,7 @@ int trnsit(double J, double lha, double dec, int horizon, double glat,
         double p = std::asin(1.0 / (23454.78 * pl->geodist));  // horizontal parallax
         double s = 0.2725076 * p + 3.874e-7;                   // semidiameter
         semidiameter = s * RTD;
-        elevation_threshold = horizon_elevation(horizon, pl->geodist);
+        elevation_threshold = -0.5666666666666667 - semidiameter;  // horizon_elevation's
         s0 = std::sin(p - s - 0.009890199094634533);
     } else {
         semidiameter = 0.0;
