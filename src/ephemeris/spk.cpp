@@ -66,8 +66,8 @@ constexpr int NDONE = 2;     // states kept per segment
 
 // Per segment: where its records lie in Julian days, and the ones read.
 struct segrec {
-    double jdb, days;        // start of record 0 (JD), record length (days)
-    long long rmin, rmax;    // records that the span reaches
+    double jdb = 0.0, days = 0.0;  // start of record 0 (JD), record length (days)
+    long long rmin = 0, rmax = 0;  // records that the span reaches
     long long held[NSLOT];   // record index in each slot, -1 when empty
     unsigned long used[NSLOT];
     std::vector<double> buf; // NSLOT * rsize words, allocated on first use
@@ -82,6 +82,16 @@ struct segrec {
         double J = NAN, unit = 0.0, p[3], v[3];  // J NAN: empty (equals no date)
     } done[NDONE];
     int next = 0;            // slot of done to fill next
+    // Every slot empty.
+    segrec() {
+        for (int i = 0; i < NSLOT; i++) {
+            held[i] = -1;
+            used[i] = 0;
+            from[i] = 1.0;
+            to[i] = 0.0;
+            start[i] = 0.0;
+        }
+    }
 };
 
 }  // namespace
@@ -720,15 +730,6 @@ spkfile *spkopen(const char *path, char *why, size_t nwhy) {
     for (size_t k = 0; k < f->segs.size(); k++) {
         const spkseg &s = f->segs[k];
         segrec &c = f->recs[k];
-        for (int i = 0; i < NSLOT; i++) {
-            c.held[i] = -1;
-            c.used[i] = 0;
-            c.from[i] = 1.0;
-            c.to[i] = 0.0;
-            c.start[i] = 0.0;
-        }
-        c.jdb = c.days = 0.0;
-        c.rmin = c.rmax = 0;
         if (!evaluated(s.type)) continue;
         c.jdb = s.init / DAYSEC + JD2000;
         c.days = s.intlen / DAYSEC;
@@ -767,13 +768,6 @@ spkfile *spkdup(const spkfile *f) {
         c.days = o.days;
         c.rmin = o.rmin;
         c.rmax = o.rmax;
-        for (int i = 0; i < NSLOT; i++) {
-            c.held[i] = -1;
-            c.used[i] = 0;
-            c.from[i] = 1.0;
-            c.to[i] = 0.0;
-            c.start[i] = 0.0;
-        }
     }
     return g;
 }
