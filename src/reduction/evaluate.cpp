@@ -80,11 +80,13 @@ int evalat(void *ctx, double t, struct place *pl) {
         pl->topo.elevation = pl->topo.refracted_elevation = pl->topo.ra = pl->topo.decl = nan;
         return 0;
     }
-    // The Moon's lean evaluation needs nothing of the Earth's own state.
-    const bool earth = !(es->lean && es->tg->kind == TARGET_MOON);
-    context c = make_context(make_instant(t, es->ts), es->where, *es->eph, earth);
-    c.lean = es->lean;
-    return observe(c, *es->tg, pl);
+    return observe(eval_context(*es, make_instant(t, es->ts), es->lean), *es->tg, pl);
+}
+
+context eval_context(const struct evalsetup &es, const instant &t, bool lean) {
+    context c = make_context(t, es.where, *es.eph, !(lean && es.tg->kind == TARGET_MOON));
+    c.lean = lean;
+    return c;
 }
 
 int evalat_kept(void *ctx, double t, struct place *pl) {

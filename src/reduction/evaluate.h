@@ -41,6 +41,9 @@ struct evalsetup {
     dereader *eph;
     bool lean;  // evaluations for the event search only (observe's c.lean)
 };
+// The context of es's object at the instant t, lean (c.lean) when lean is set: a lean Moon's
+// without the Earth's own state, which it does not read.
+context eval_context(const struct evalsetup &es, const instant &t, bool lean);
 // The event search's evalfunc (ctx an evalsetup): the place at the input-scale date t. A
 // non-finite t gives a place of NaNs (placeok false) without asking the ephemeris.
 int evalat(void *ctx, double t, struct place *pl);

@@ -59,10 +59,8 @@ const placeinterp::node &placeinterp::get(long k) {
     if (it != nodes_.end()) return it->second;
     const double J = input_(h_ * (double)k);
     // Only what the search reads, as its own lean evaluations compute it (the
-    // same bits); the Moon's needs nothing of the Earth's state.
-    const bool earth = es_.tg->kind != TARGET_MOON;
-    context c = make_context(make_instant(J, es_.ts), es_.where, *es_.eph, earth);
-    c.lean = true;
+    // same bits).
+    const context c = eval_context(es_, make_instant(J, es_.ts), true);
     struct place pl;
     reduce_target(c, *es_.tg, &pl);
     node n = {pl.apparent[0], pl.apparent[1], pl.apparent[2], pl.geodist, c.nut.nutl,
