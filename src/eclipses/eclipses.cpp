@@ -80,6 +80,14 @@ void altaz_of(vec d, double th, double glat, double *alt, double *az) {
     }
 }
 
+// Altitude and azimuth (degrees; az may be null) of the Moon (moon set) or
+// of the Sun's centre, seen from the site at TT t.
+void seen_at(const sky &s, const site &w, double t, bool moon, double *alt, double *az) {
+    const pair p = pair_at(s, t);
+    const double th = s.gast(t) + w.lon;
+    altaz_of((moon ? p.moon : p.sun) - site_at(w, th), th, w.glat, alt, az);
+}
+
 // The root of f in [a, b) nearest its start (first = true) or end; NaN
 // when there is none.
 double one_root(const search::scalarfn &f, double a, double b, double step, bool first) {
@@ -173,10 +181,8 @@ lunar lunar_from(const sky &s, const site &w, int rule, double tg) {
     if (e.type == LUNAR_TOTAL) contacts(2, &e.u2, &e.u3);
 
     auto alt = [&](double t) {
-        pair p = pair_at(s, t);
-        const double th = s.gast(t) + w.lon;
         double a;
-        altaz_of(p.moon - site_at(w, th), th, w.glat, &a, nullptr);
+        seen_at(s, w, t, true, &a, nullptr);
         return a;
     };
     e.moon_alt = alt(tg);
@@ -357,17 +363,11 @@ void solar_local(const sky &s, const site &w, solar *e) {
 
     // The Sun's centre against the geometric horizon.
     auto alt = [&](double t) {
-        pair p = pair_at(s, t);
-        const double th = s.gast(t) + w.lon;
         double a;
-        altaz_of(p.sun - site_at(w, th), th, w.glat, &a, nullptr);
+        seen_at(s, w, t, false, &a, nullptr);
         return a;
     };
-    {
-        pair p = pair_at(s, tm);
-        const double th = s.gast(tm) + w.lon;
-        altaz_of(p.sun - site_at(w, th), th, w.glat, &e->sun_alt, &e->sun_az);
-    }
+    seen_at(s, w, tm, false, &e->sun_alt, &e->sun_az);
     const bool up1 = alt(e->c1) > 0.0, up4 = alt(e->c4) > 0.0;
     if (up1 && up4)
         e->state = STATE_VISIBLE;
